@@ -1,0 +1,356 @@
+#include "window/Form1.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "window/AppIcon.h"
+#include "window/Layouts.h"
+#include "window/MessageBox.h"
+#if __has_include("window/OnTop.h")
+#include "window/OnTop.h"
+#else
+namespace tintwick { inline void SetOnTop(std::uintptr_t) {} inline void ClearOnTop(std::uintptr_t) {} }
+#endif
+
+namespace tintwick {
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+
+// The focus handlers are about the focus moving between the window's own
+// controls. Focus also comes and goes when the window is deactivated, a
+// pop-up menu opens or a dialog takes over; those must not run them (the
+// invalid-hex box would otherwise make the hex box pad itself and re-check).
+bool IsMoveBetweenControls(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+// The key codes the key handler speaks, as the classic virtual-key numbers.
+std::int16_t VirtualKeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Up:
+            return kKeyUp;
+        case Qt::Key_Down:
+            return kKeyDown;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_End:
+            return 35;
+        default:
+            break;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+        return static_cast<std::int16_t>(qtKey);  // same numbers as the virtual keys
+    }
+    return 255;  // any other key: not one the handler acts on
+}
+
+std::int16_t MouseButtonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers) {
+    return static_cast<std::int16_t>((modifiers & Qt::ShiftModifier ? 1 : 0) |
+                                     (modifiers & Qt::ControlModifier ? 2 : 0) |
+                                     (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tintwick"));
+    setWindowIcon(AppIcon());
+    // A fixed single frame: title, window menu, minimize and close; no maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr && screen->logicalDotsPerInchX() > 0 && screen->logicalDotsPerInchY() > 0) {
+        twipsPerPixelX_ = static_cast<float>(1440.0 / screen->logicalDotsPerInchX());
+        twipsPerPixelY_ = static_cast<float>(1440.0 / screen->logicalDotsPerInchY());
+    }
+
+    createControls();
+    createMenu();
+    setTabOrder();
+    ApplyLayout(1);
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+    // Created back to front: a later sibling lies in front of an earlier one.
+    Label1_ = new QLabel(this);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label2_ = new QLabel(this);
+    Label2_->setObjectName(QStringLiteral("Label2"));
+
+    lblColor_ = new QLabel(this);
+    lblColor_->setObjectName(QStringLiteral("lblColor"));
+    lblColor_->setAccessibleName(QStringLiteral("Swatch"));
+    lblColor_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblColor_->setLineWidth(1);
+    lblColor_->setAutoFillBackground(true);
+    lblColor_->installEventFilter(this);
+
+    optRGB_ = new QRadioButton(this);
+    optRGB_->setObjectName(QStringLiteral("optRGB"));
+    optRGB_->setChecked(true);
+    optHex_ = new QRadioButton(this);
+    optHex_->setObjectName(QStringLiteral("optHex"));
+
+    static constexpr const char* kComponentNames[3] = {"Red", "Green", "Blue"};
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* box = new QLineEdit(QStringLiteral("255"), this);
+        box->setObjectName(QStringLiteral("txtC%1").arg(i));
+        box->setAccessibleName(QString::fromLatin1(kComponentNames[i]));
+        box->setAlignment(Qt::AlignRight);
+        box->setMaxLength(3);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, i] { editor_.componentChange(i); });
+        txtC_[i] = box;
+    }
+
+    txtHex_ = new QLineEdit(QStringLiteral("FFFFFF"), this);
+    txtHex_->setObjectName(QStringLiteral("txtHex"));
+    txtHex_->setAccessibleName(QStringLiteral("Hexadecimal"));
+    txtHex_->setAlignment(Qt::AlignLeft);
+    txtHex_->setMaxLength(32767 * 64);  // no practical limit on what can be typed or pasted
+    txtHex_->installEventFilter(this);
+    connect(txtHex_, &QLineEdit::textChanged, this, [this] { editor_.hexChange(); });
+
+    auto makeButton = [this](const char* name, const char* accessibleName) {
+        QPushButton* button = new QPushButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(QString::fromLatin1(accessibleName));
+        button->setAutoDefault(false);
+        return button;
+    };
+    cmdSetPaint_ = makeButton("cmdSetPaint", "Set fill color");
+    cmdSetPaper_ = makeButton("cmdSetPaper", "Set outline color");
+    cmdGetPaint_ = makeButton("cmdGetPaint", "Get fill color");
+    cmdGetPaper_ = makeButton("cmdGetPaper", "Get outline color");
+
+    xLine1_ = new QWidget(this);
+    xLine1_->setObjectName(QStringLiteral("xLine1"));
+    xLine1_->setEnabled(false);
+    xLine1_->setFocusPolicy(Qt::NoFocus);
+    xLine1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // The swatch starts white, in agreement with the boxes.
+    setSwatchColor(0xFFFFFF);
+}
+
+void Form1::createMenu() {
+    mnuOpt_ = new QMenu(QStringLiteral("Options"), this);
+    mnuOpt_->setObjectName(QStringLiteral("mnuOpt"));
+    mnuOptTop_ = mnuOpt_->addAction(QStringLiteral("Always on Top"));
+    mnuOptTop_->setObjectName(QStringLiteral("mnuOptTop"));
+    mnuOptTop_->setCheckable(true);
+    mnuOptTop_->setChecked(true);
+    connect(mnuOptTop_, &QAction::triggered, this, [this] {
+        // Qt has already flipped the check mark of a checkable item; put it
+        // back so that the toggle asks the window manager before it changes.
+        mnuOptTop_->setChecked(!mnuOptTop_->isChecked());
+        ToggleOnTop();
+    });
+    mnuOptBar1_ = mnuOpt_->addSeparator();
+    mnuOptBar1_->setObjectName(QStringLiteral("mnuOptBar1"));
+    static constexpr const char* kLayoutCaptions[3] = {"Default Layout", "Wide Layout 1",
+                                                       "Wide Layout 2"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = mnuOpt_->addAction(QString::fromLatin1(kLayoutCaptions[i]));
+        item->setObjectName(QStringLiteral("mnuOptView%1").arg(i + 1));
+        item->setCheckable(true);
+        item->setChecked(i == 0);
+        const auto index = static_cast<std::int16_t>(i + 1);
+        connect(item, &QAction::triggered, this, [this, index] { ApplyLayout(index); });
+        mnuOptView_[i] = item;
+    }
+}
+
+void Form1::setTabOrder() {
+    QWidget* order[] = {optRGB_, txtC_[0], txtC_[1], txtC_[2], optHex_,
+                        txtHex_, cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+void Form1::placeTwips(QWidget* widget, float left, float top, float width, float height) {
+    widget->setGeometry(qRound(left / twipsPerPixelX_), qRound(top / twipsPerPixelY_),
+                        qRound(width / twipsPerPixelX_), qRound(height / twipsPerPixelY_));
+}
+
+void Form1::setClientSizeTwips(float width, float height) {
+    setFixedSize(qRound(width / twipsPerPixelX_), qRound(height / twipsPerPixelY_));
+}
+
+void Form1::ApplyLayout(std::int16_t index) {
+    const Layout& layout = LayoutFor(index);
+    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
+    QWidget* const controls[kLayoutControlCount] = {
+        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_, Label2_, lblColor_,
+        optHex_, optRGB_, txtC_[0], txtC_[1], txtC_[2], txtHex_, xLine1_};
+    for (const ControlPlacement& place : layout.controls) {
+        QWidget* widget = controls[static_cast<int>(place.control)];
+        if (!place.caption.empty()) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                label->setText(ToQString(place.caption));
+                label->setAccessibleName(label->text());
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                button->setText(ToQString(place.caption));
+                if (qobject_cast<QRadioButton*>(button) != nullptr) {
+                    button->setAccessibleName(button->text());
+                }
+            }
+        }
+        placeTwips(widget, place.left, place.top, place.width, place.height);
+        widget->setVisible(true);
+    }
+    const std::int16_t checked = EffectiveLayoutIndex(index);
+    for (int i = 1; i <= static_cast<int>(mnuOptView_.size()); ++i) {
+        mnuOptView_[i - 1]->setChecked(i == checked);
+    }
+}
+
+void Form1::ToggleOnTop() {
+    if (mnuOptTop_->isChecked()) {
+        ClearOnTop(static_cast<std::uintptr_t>(winId()));
+        mnuOptTop_->setChecked(false);
+    } else {
+        SetOnTop(static_cast<std::uintptr_t>(winId()));
+        mnuOptTop_->setChecked(true);
+    }
+}
+
+void Form1::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/, float /*y*/) {
+    if (button == 2) {
+        mnuOpt_->popup(QCursor::pos());
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    const int component = componentIndexOf(watched);
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            if (IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
+                if (component >= 0) {
+                    editor_.componentGotFocus(component);
+                } else if (watched == txtHex_) {
+                    editor_.hexGotFocus();
+                }
+            }
+            break;
+        case QEvent::FocusOut:
+            if (watched == txtHex_ && IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
+                editor_.hexLostFocus();
+            }
+            break;
+        case QEvent::KeyPress:
+            if (component >= 0) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                std::int16_t code = VirtualKeyCode(key->key());
+                editor_.componentKeyDown(component, code, ShiftMask(key->modifiers()));
+                if (code == 0) {
+                    return true;  // the handler consumed the key
+                }
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == lblColor_) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                const QPointF at = mouse->position();
+                ShowOptionsMenu(MouseButtonCode(mouse->button()), ShiftMask(mouse->modifiers()),
+                                static_cast<float>(at.x() * twipsPerPixelX_),
+                                static_cast<float>(at.y() * twipsPerPixelY_));
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int Form1::componentIndexOf(QObject* object) const {
+    for (int i = 0; i < 3; ++i) {
+        if (txtC_[i] == object) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::u16string Form1::componentText(int index) const { return ToU16(txtC_[index]->text()); }
+
+void Form1::setComponentText(int index, std::u16string_view text) {
+    txtC_[index]->setText(ToQString(text));
+}
+
+void Form1::selectComponentText(int index, int start, int length) {
+    txtC_[index]->setSelection(start, length);
+}
+
+std::u16string Form1::hexText() const { return ToU16(txtHex_->text()); }
+
+void Form1::setHexText(std::u16string_view text) { txtHex_->setText(ToQString(text)); }
+
+void Form1::selectHexText(int start, int length) { txtHex_->setSelection(start, length); }
+
+void Form1::setSwatchColor(std::uint32_t colorValue) {
+    QPalette palette = lblColor_->palette();
+    palette.setColor(QPalette::Window,
+                     QColor(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF));
+    lblColor_->setPalette(palette);
+}
+
+bool Form1::isRgbMode() const { return optRGB_->isChecked(); }
+
+void Form1::selectRgbMode() { optRGB_->setChecked(true); }
+
+void Form1::selectHexMode() { optHex_->setChecked(true); }
+
+void Form1::showInvalidHexMessage(std::u16string_view text) {
+    MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE), ToQString(text), MessageBox::Icon::None);
+}
+
+}  // namespace tintwick

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "editor/ColorEditor.h"
+#include "editor/EditorView.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace tintwick {
+
+// The program's only window: the colour editor, the Get and Set buttons and
+// the hidden options menu. All places and sizes are twips, converted with the
+// screen's twips-per-pixel factors.
+class Form1 : public QWidget, public EditorView {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    ColorEditor& editor() { return editor_; }
+
+    // Layout 2 or 3 for those indexes, layout 1 for every other value.
+    void ApplyLayout(std::int16_t index);
+    // Flips the always-on-top state; the window manager is asked first.
+    void ToggleOnTop();
+    // The swatch's mouse-up: right button (2) pops up the options menu.
+    void ShowOptionsMenu(std::int16_t button, std::int16_t shift, float x, float y);
+
+    float twipsPerPixelX() const { return twipsPerPixelX_; }
+    float twipsPerPixelY() const { return twipsPerPixelY_; }
+
+    // EditorView
+    std::u16string componentText(int index) const override;
+    void setComponentText(int index, std::u16string_view text) override;
+    void selectComponentText(int index, int start, int length) override;
+    std::u16string hexText() const override;
+    void setHexText(std::u16string_view text) override;
+    void selectHexText(int start, int length) override;
+    void setSwatchColor(std::uint32_t colorValue) override;
+    bool isRgbMode() const override;
+    void selectRgbMode() override;
+    void selectHexMode() override;
+    void showInvalidHexMessage(std::u16string_view text) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void setTabOrder();
+    void placeTwips(QWidget* widget, float left, float top, float width, float height);
+    void setClientSizeTwips(float width, float height);
+    int componentIndexOf(QObject* object) const;
+
+    ColorEditor editor_{*this};
+    float twipsPerPixelX_ = 15;
+    float twipsPerPixelY_ = 15;
+
+    QLabel* lblColor_ = nullptr;
+    QRadioButton* optRGB_ = nullptr;
+    QRadioButton* optHex_ = nullptr;
+    std::array<QLineEdit*, 3> txtC_{};
+    QLineEdit* txtHex_ = nullptr;
+    QLabel* Label1_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QPushButton* cmdGetPaint_ = nullptr;
+    QPushButton* cmdGetPaper_ = nullptr;
+    QPushButton* cmdSetPaint_ = nullptr;
+    QPushButton* cmdSetPaper_ = nullptr;
+    QWidget* xLine1_ = nullptr;
+
+    QMenu* mnuOpt_ = nullptr;
+    QAction* mnuOptTop_ = nullptr;
+    QAction* mnuOptBar1_ = nullptr;
+    std::array<QAction*, 3> mnuOptView_{};  // indexes 1 to 3
+};
+
+}  // namespace tintwick

@@ -1,0 +1,64 @@
+#include "window/Layouts.h"
+
+namespace tintwick {
+namespace {
+
+using C = LayoutControl;
+
+constexpr Layout kLayouts[3] = {
+    {3690, 1710,
+     {{{C::cmdGetPaint, u"Fill", 1800, 960, 805, 285},
+       {C::cmdGetPaper, u"Outline", 2760, 960, 805, 285},
+       {C::cmdSetPaint, u"Fill", 1800, 1320, 805, 285},
+       {C::cmdSetPaper, u"Outline", 2760, 1320, 805, 285},
+       {C::Label1, u"Set Color:", 960, 1320, 855, 255},
+       {C::Label2, u"Get Color:", 960, 960, 855, 255},
+       {C::lblColor, u"", 0, 0, 855, 1695},
+       {C::optHex, u"Hex", 960, 480, 975, 255},
+       {C::optRGB, u"RGB", 960, 120, 1095, 255},
+       {C::txtC0, u"", 1800, 120, 495, 285},
+       {C::txtC1, u"", 2400, 120, 495, 285},
+       {C::txtC2, u"", 3000, 120, 495, 285},
+       {C::txtHex, u"", 1800, 480, 735, 285},
+       {C::xLine1, u"", 840, 840, 2895, 30}}}},
+    {6450, 885,
+     {{{C::cmdGetPaint, u"Fill", 4560, 120, 805, 285},
+       {C::cmdGetPaper, u"Outline", 5520, 120, 805, 285},
+       {C::cmdSetPaint, u"Fill", 4560, 480, 805, 285},
+       {C::cmdSetPaper, u"Outline", 5520, 480, 805, 285},
+       {C::Label1, u"Set Color:", 3720, 480, 855, 255},
+       {C::Label2, u"Get Color:", 3720, 120, 855, 255},
+       {C::lblColor, u"", 0, 0, 855, 855},
+       {C::optHex, u"Hex", 960, 480, 975, 255},
+       {C::optRGB, u"RGB", 960, 120, 1095, 255},
+       {C::txtC0, u"", 1800, 120, 495, 285},
+       {C::txtC1, u"", 2400, 120, 495, 285},
+       {C::txtC2, u"", 3000, 120, 495, 285},
+       {C::txtHex, u"", 1800, 480, 735, 285},
+       {C::xLine1, u"", 3600, 0, 30, 870}}}},
+    {10050, 525,
+     {{{C::cmdGetPaint, u"Fill", 5760, 120, 805, 285},
+       {C::cmdGetPaper, u"Outline", 6720, 120, 805, 285},
+       {C::cmdSetPaint, u"Fill", 8160, 120, 805, 285},
+       {C::cmdSetPaper, u"Outline", 9120, 120, 805, 285},
+       {C::Label1, u"Set:", 7680, 120, 495, 255},
+       {C::Label2, u"Get:", 5280, 120, 495, 255},
+       {C::lblColor, u"", 0, 0, 855, 495},
+       {C::optHex, u"Hex", 3600, 120, 975, 255},
+       {C::optRGB, u"RGB", 960, 120, 1095, 255},
+       {C::txtC0, u"", 1800, 120, 495, 285},
+       {C::txtC1, u"", 2400, 120, 495, 285},
+       {C::txtC2, u"", 3000, 120, 495, 285},
+       {C::txtHex, u"", 4320, 120, 735, 285},
+       {C::xLine1, u"", 5160, -15, 30, 510}}}},
+};
+
+}  // namespace
+
+std::int16_t EffectiveLayoutIndex(std::int16_t index) {
+    return index == 2 || index == 3 ? index : std::int16_t{1};
+}
+
+const Layout& LayoutFor(std::int16_t index) { return kLayouts[EffectiveLayoutIndex(index) - 1]; }
+
+}  // namespace tintwick
