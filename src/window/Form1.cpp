@@ -15,11 +15,7 @@
 #include "window/AppIcon.h"
 #include "window/Layouts.h"
 #include "window/MessageBox.h"
-#if __has_include("window/OnTop.h")
 #include "window/OnTop.h"
-#else
-namespace tintwick { inline void SetOnTop(std::uintptr_t) {} inline void ClearOnTop(std::uintptr_t) {} }
-#endif
 
 namespace tintwick {
 namespace {
