@@ -7,7 +7,9 @@ namespace {
 
 constexpr char16_t kQuote = u'"';
 
-bool IsSeparator(char16_t c) { return c == u'\t' || c == u' '; }
+bool IsSeparator(char16_t c) {
+    return c == u'\t' || c == u' ';
+}
 
 }  // namespace
 

@@ -83,8 +83,7 @@ bool RunLoad(StartupWindow& window, std::u16string_view appTitle, std::u16string
     // mark of "Always on Top".
     window.SetOnTop(window.windowHandle());
 
-    const std::vector<std::u16string> arguments =
-        SplitArguments(commandLine, kMaxStartupArguments);
+    const std::vector<std::u16string> arguments = SplitArguments(commandLine, kMaxStartupArguments);
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const Option option = ReadOption(arguments[i]);
         if (option.value && option.key == u"/x") {

@@ -7,7 +7,7 @@ namespace tintwick {
 
 // What the start-up sequence needs of the main window, before it is shown.
 class StartupWindow {
-public:
+  public:
     virtual ~StartupWindow() = default;
 
     virtual void setCaption(std::u16string_view caption) = 0;

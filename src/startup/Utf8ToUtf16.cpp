@@ -7,7 +7,9 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 void AppendCodePoint(std::u16string& out, std::uint32_t codePoint) {
     if (codePoint < 0x10000) {
@@ -45,13 +47,17 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             codePoint = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             codePoint = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
         } else {
             out += kReplacement;
             ++i;
@@ -60,10 +66,9 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
         std::size_t j = i + 1;
         bool complete = true;
         for (int k = 1; k < length; ++k, ++j) {
-            const unsigned char byte =
-                j < bytes.size() ? static_cast<unsigned char>(bytes[j]) : 0;
-            const bool valid = j < bytes.size() && (k == 1 ? byte >= low && byte <= high
-                                                           : IsContinuation(byte));
+            const unsigned char byte = j < bytes.size() ? static_cast<unsigned char>(bytes[j]) : 0;
+            const bool valid =
+                j < bytes.size() && (k == 1 ? byte >= low && byte <= high : IsContinuation(byte));
             if (!valid) {
                 complete = false;
                 break;

@@ -79,8 +79,8 @@ TEST(SplitArguments, StopsAtTheMaximumOfManyWords) {
 }
 
 TEST(JoinArguments, SplitsBackIntoTheSameArguments) {
-    const Arguments arguments = {u"/x=1", u"a b", u"tab\there", u"", u" lead", u"trail\t",
-                                 u"\u00FCn\u00EF", u"x\ny", u"plain"};
+    const Arguments arguments = {u"/x=1",    u"a b",           u"tab\there", u"",     u" lead",
+                                 u"trail\t", u"\u00FCn\u00EF", u"x\ny",      u"plain"};
     const std::u16string text = JoinArguments(arguments);
     EXPECT_EQ(text, u"/x=1 \"a b\" \"tab\there\" \" lead\" \"trail\t\" \u00FCn\u00EF x\ny plain");
     Arguments nonEmpty;
@@ -94,8 +94,8 @@ TEST(JoinArguments, SplitsBackIntoTheSameArguments) {
 }
 
 TEST(ProcessCommandLine, JoinsTheArgumentVectorDecodedFromUtf8) {
-    const char* argv[] = {"/usr/bin/tintwick", "/x=1",  "/layout=\"2\"", "a b", "",
-                          "caf\xC3\xA9",       "\xFF",  nullptr};
+    const char* argv[] = {"/usr/bin/tintwick", "/x=1", "/layout=\"2\"", "a b", "",
+                          "caf\xC3\xA9",       "\xFF", nullptr};
     const std::u16string text = ProcessCommandLine(7, argv);
     EXPECT_EQ(text, u"/x=1 /layout=\"2\" \"a b\" caf\u00E9 \uFFFD");
     EXPECT_EQ(Split(text, 256),

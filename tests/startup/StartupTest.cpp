@@ -28,7 +28,7 @@ std::string Number(float value) {
 // Records every call that changes the window, in order. The factors differ
 // so that a mixed-up axis shows.
 class RecordingWindow : public StartupWindow {
-public:
+  public:
     std::vector<std::string> calls;
     std::u16string usageText;
     float factorX = 15.0f;
@@ -87,12 +87,14 @@ TEST(RunLoad, AppliesTheOptionsInOrder) {
         {u"/x=1e38", {"left inf"}},
         {u"/LaYoUt=2", {"ApplyLayout 2"}},
         {u"/layout=3", {"ApplyLayout 3"}},
-        {u"/layout=2.5 /layout=1.5 /layout=3.5", {"ApplyLayout 2", "ApplyLayout 2", "ApplyLayout 4"}},
+        {u"/layout=2.5 /layout=1.5 /layout=3.5",
+         {"ApplyLayout 2", "ApplyLayout 2", "ApplyLayout 4"}},
         {u"/layout=0 /layout=4 /layout=-2", {"ApplyLayout 0", "ApplyLayout 4", "ApplyLayout -2"}},
         {u"/layout=abc /layout=", {"ApplyLayout 0", "ApplyLayout 0"}},
         {u"/layout=32767 /layout=-32768.5", {"ApplyLayout 32767", "ApplyLayout -32768"}},
         // Outside the 16-bit range or beyond the double range: the first layout.
-        {u"/layout=99999 /layout=32767.5 /layout=1e999", {"ApplyLayout 1", "ApplyLayout 1", "ApplyLayout 1"}},
+        {u"/layout=99999 /layout=32767.5 /layout=1e999",
+         {"ApplyLayout 1", "ApplyLayout 1", "ApplyLayout 1"}},
         {u"/ontop=0", {"ToggleOnTop"}},
         {u"/ontop=0 /ontop=0", {"ToggleOnTop", "ToggleOnTop"}},
         {u"/ontop=off", {"ToggleOnTop"}},

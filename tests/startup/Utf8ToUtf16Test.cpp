@@ -21,10 +21,12 @@ TEST(Utf8ToUtf16, DecodesWellFormedTextAndReplacesEachIllFormedPart) {
         {"\xEF\xBF\xBD", u"\uFFFD"},
         // Stray and impossible bytes.
         {"\x80", u"\uFFFD"},
-        {"a\xFF" "b", u"a\uFFFDb"},
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
         {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong "/"
         {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
         // A truncated sequence is one replacement; what breaks it is read anew.
         {"\xE2\x82", u"\uFFFD"},
