@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +9,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
+#include "controls/TwipsPerPixel.h"
+#include "controls/xLine.h"
 #include "window/AppIcon.h"
 #include "window/Layouts.h"
 #include "window/MessageBox.h"
@@ -99,11 +99,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr && screen->logicalDotsPerInchX() > 0 && screen->logicalDotsPerInchY() > 0) {
-        twipsPerPixelX_ = static_cast<float>(1440.0 / screen->logicalDotsPerInchX());
-        twipsPerPixelY_ = static_cast<float>(1440.0 / screen->logicalDotsPerInchY());
-    }
+    const TwipsPerPixel factors = ScreenTwipsPerPixel(this);
+    twipsPerPixelX_ = factors.x;
+    twipsPerPixelY_ = factors.y;
 
     createControls();
     createMenu();
@@ -166,11 +164,8 @@ void Form1::createControls() {
     cmdGetPaint_ = makeButton("cmdGetPaint", "Get fill color");
     cmdGetPaper_ = makeButton("cmdGetPaper", "Get outline color");
 
-    xLine1_ = new QWidget(this);
+    xLine1_ = new xLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
     xLine1_->setObjectName(QStringLiteral("xLine1"));
-    xLine1_->setEnabled(false);
-    xLine1_->setFocusPolicy(Qt::NoFocus);
-    xLine1_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
@@ -213,12 +208,12 @@ void Form1::setTabOrder() {
 }
 
 void Form1::placeTwips(QWidget* widget, float left, float top, float width, float height) {
-    widget->setGeometry(qRound(left / twipsPerPixelX_), qRound(top / twipsPerPixelY_),
-                        qRound(width / twipsPerPixelX_), qRound(height / twipsPerPixelY_));
+    widget->setGeometry(TwipsToPixels(left, twipsPerPixelX_), TwipsToPixels(top, twipsPerPixelY_),
+                        TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_));
 }
 
 void Form1::setClientSizeTwips(float width, float height) {
-    setFixedSize(qRound(width / twipsPerPixelX_), qRound(height / twipsPerPixelY_));
+    setFixedSize(TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_));
 }
 
 void Form1::ApplyLayout(std::int16_t index) {
@@ -240,7 +235,15 @@ void Form1::ApplyLayout(std::int16_t index) {
                 }
             }
         }
-        placeTwips(widget, place.left, place.top, place.width, place.height);
+        if (widget == xLine1_) {
+            // Place and size as one change, so the separator ends with the
+            // layout's values: applied one at a time, the new height of a wide
+            // layout would first snap back to a horizontal line's thickness
+            // and leave a two-pixel stub instead of the vertical line.
+            xLine1_->setGeometryTwips(place.left, place.top, place.width, place.height);
+        } else {
+            placeTwips(widget, place.left, place.top, place.width, place.height);
+        }
         widget->setVisible(true);
     }
     const std::int16_t checked = EffectiveLayoutIndex(index);

@@ -16,6 +16,8 @@ class QRadioButton;
 
 namespace tintwick {
 
+class xLine;
+
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
 // screen's twips-per-pixel factors.
@@ -77,7 +79,7 @@ private:
     QPushButton* cmdGetPaper_ = nullptr;
     QPushButton* cmdSetPaint_ = nullptr;
     QPushButton* cmdSetPaper_ = nullptr;
-    QWidget* xLine1_ = nullptr;
+    xLine* xLine1_ = nullptr;
 
     QMenu* mnuOpt_ = nullptr;
     QAction* mnuOptTop_ = nullptr;
