@@ -1,17 +1,19 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "startup/CommandLine.h"
+#include "startup/Startup.h"
 #include "window/Form1.h"
 
 namespace {
 
 // Without any display the toolkit would abort with a trace; say it in one line.
 bool DisplayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::string_view(platform).substr(0, 3) != "xcb" &&
-        std::string_view(platform).substr(0, 7) != "wayland") {
-        return true;  // offscreen, vnc, ...: the platform needs no display server
+    const std::string_view platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
+        return true;  // offscreen, vnc, ...: no display server needed
     }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     tintwick::Form1 form;
+    const bool show = tintwick::RunLoad(form, u"" TINTWICK_APP_TITLE,
+                                        tintwick::ProcessCommandLine(argc, argv),
+                                        tintwick::ExecutableName(argc, argv));
+    if (!show) {
+        return 0;
+    }
     form.show();
     return app.exec();
 }

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <cmath>
 
 #include "controls/TwipsPerPixel.h"
 #include "controls/xLine.h"
@@ -254,13 +256,43 @@ void Form1::ApplyLayout(std::int16_t index) {
 
 void Form1::ToggleOnTop() {
     if (mnuOptTop_->isChecked()) {
-        ClearOnTop(static_cast<std::uintptr_t>(winId()));
+        ClearOnTop(windowHandle());
         mnuOptTop_->setChecked(false);
     } else {
-        SetOnTop(static_cast<std::uintptr_t>(winId()));
+        SetOnTop(windowHandle());
         mnuOptTop_->setChecked(true);
     }
 }
+
+void Form1::setCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
+
+std::uintptr_t Form1::windowHandle() const { return static_cast<std::uintptr_t>(winId()); }
+
+void Form1::SetOnTop(std::uintptr_t handle) { tintwick::SetOnTop(handle); }
+
+namespace {
+
+// A window position in pixels that the window system can take: X11 keeps
+// coordinates in 16 bits, and no desktop reaches further.
+int LimitedPixels(float twips, float twipsPerPixel) {
+    const double pixels = std::round(static_cast<double>(twips) / twipsPerPixel);
+    if (std::isnan(pixels)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(pixels, -32768.0, 32767.0));
+}
+
+}  // namespace
+
+void Form1::setLeftTwips(float twips) { move(LimitedPixels(twips, twipsPerPixelX_), y()); }
+
+void Form1::setTopTwips(float twips) { move(x(), LimitedPixels(twips, twipsPerPixelY_)); }
+
+void Form1::showUsageMessage(std::u16string_view title, std::u16string_view text) {
+    MessageBox::show(nullptr, ToQString(title), ToQString(text), MessageBox::Icon::Information);
+}
+
+void Form1::closeWindow() { close(); }
 
 void Form1::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/, float /*y*/) {
     if (button == 2) {

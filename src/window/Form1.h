@@ -6,6 +6,7 @@
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
+#include "startup/StartupWindow.h"
 
 class QAction;
 class QLabel;
@@ -21,7 +22,7 @@ class xLine;
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
 // screen's twips-per-pixel factors.
-class Form1 : public QWidget, public EditorView {
+class Form1 : public QWidget, public EditorView, public StartupWindow {
     Q_OBJECT
 
 public:
@@ -31,14 +32,22 @@ public:
     ColorEditor& editor() { return editor_; }
 
     // Layout 2 or 3 for those indexes, layout 1 for every other value.
-    void ApplyLayout(std::int16_t index);
+    void ApplyLayout(std::int16_t index) override;
     // Flips the always-on-top state; the window manager is asked first.
-    void ToggleOnTop();
+    void ToggleOnTop() override;
     // The swatch's mouse-up: right button (2) pops up the options menu.
     void ShowOptionsMenu(std::int16_t button, std::int16_t shift, float x, float y);
 
-    float twipsPerPixelX() const { return twipsPerPixelX_; }
-    float twipsPerPixelY() const { return twipsPerPixelY_; }
+    // StartupWindow
+    float twipsPerPixelX() const override { return twipsPerPixelX_; }
+    float twipsPerPixelY() const override { return twipsPerPixelY_; }
+    void setCaption(std::u16string_view caption) override;
+    std::uintptr_t windowHandle() const override;
+    void SetOnTop(std::uintptr_t handle) override;
+    void setLeftTwips(float twips) override;
+    void setTopTwips(float twips) override;
+    void showUsageMessage(std::u16string_view title, std::u16string_view text) override;
+    void closeWindow() override;
 
     // EditorView
     std::u16string componentText(int index) const override;
