@@ -1,6 +1,9 @@
 #include "window/MessageBox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace tintwick {
 
@@ -21,6 +24,11 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
                                                                : QMessageBox::NoIcon;
     QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // Ctrl+C copies the message, as message boxes on Windows do, so that it
+    // can be pasted into a bug report.
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box,
+                     [&box] { QApplication::clipboard()->setText(box.windowTitle() + "\n\n" + box.text()); });
     box.exec();
 }
 

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Starts the real program with command-line options and checks what the
+# window manager sees. Runs on a display with openbox (scripts/with-x11).
+set -uo pipefail
+program=$1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Waits (bounded) for a visible window with exactly this name; prints its id.
+wait_window() {
+  local name=$1 id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
+# The outer (frame) left and top edge: the client's place less the frame extents.
+outer_position() {
+  local id=$1 x y left top
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  read -r left _ top _ < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((X - left)),$((Y - top))"
+}
+client_size() {
+  local id=$1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "${WIDTH}x${HEIGHT}"
+}
+stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+# 1. Position, layout and the topmost state that start-up gives by default.
+"$program" /x=100 /y=50 /layout=3 &
+pid=$!
+if id=$(wait_window Tintwick); then
+  sleep 0.2
+  [ "$(outer_position "$id")" = "100,50" ] && pass "placed at 100,50" || fail "placed at $(outer_position "$id"), not 100,50"
+  [ "$(client_size "$id")" = "670x35" ] && pass "layout 3 size" || fail "client size $(client_size "$id"), not 670x35"
+  net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && pass "topmost by default" || fail "not topmost: $(net_wm_state "$id")"
+else
+  fail "no window for /x=100 /y=50 /layout=3"
+fi
+stop "$pid"
+
+# 2. /ontop=0 takes the window out of the topmost band before it is shown.
+"$program" /ontop=0 &
+pid=$!
+if id=$(wait_window Tintwick); then
+  sleep 0.2
+  net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && fail "/ontop=0 still topmost" || pass "/ontop=0 not topmost"
+else
+  fail "no window for /ontop=0"
+fi
+stop "$pid"
+
+# 3. An unknown option: the usage message, named after the executable as it
+#    was started, and no main window at all.
+dir=$(mktemp -d)
+ln -s "$program" "$dir/colourpick"
+"$dir/colourpick" /x=5 /foo /y=7 &
+pid=$!
+if id=$(wait_window "Command Line Options"); then
+  xdotool windowactivate --sync "$id" 2>/dev/null
+  xdotool key --window "$id" ctrl+c
+  sleep 0.3
+  text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  expected=$'Command Line Options\n\n/x=[window X coordinate]\n\n/y=[window Y coordinate]\n\n/layout=[1,2,3]\n\n/ontop=[0,1]\n\nExample: \ncolourpick /x=0 /y=0 /layout=2 /ontop=1'
+  [ "$text" = "$expected" ] && pass "usage text" || fail "usage text was: $text"
+  xdotool search --onlyvisible --name '^Tintwick$' >/dev/null 2>&1 && fail "main window shown with the usage message" || pass "main window not shown"
+  xdotool key --window "$id" Return
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "still running after OK"
+    stop "$pid"
+  else
+    wait "$pid"; rc=$?
+    [ "$rc" = 0 ] && pass "ends after OK" || fail "exit status $rc"
+  fi
+else
+  fail "no usage message for /foo"
+  stop "$pid"
+fi
+rm -rf "$dir"
+
+[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
+exit $((failures > 0))
