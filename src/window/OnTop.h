@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// Puts a top-level window into the window manager's topmost band or takes it
+// out again, keeping its position and size. The handle is the window's native
+// handle (QWidget::winId()); 0 stands for no window and does nothing. The
+// window manager's answer is not awaited: a refused request changes nothing
+// and is not reported.
+//
+// On X11 this is the EWMH state _NET_WM_STATE_ABOVE, and it may be called
+// before the window is first shown. On Windows it is the topmost z-order band.
+// Elsewhere (a Wayland session, the offscreen platform) it does nothing,
+// since those platforms offer clients no such request.
+//
+// Kept free of toolkit headers so the Windows implementation builds on
+// <windows.h> alone.
+
+namespace tintwick {
+
+void SetOnTop(std::uintptr_t handle);
+void ClearOnTop(std::uintptr_t handle);
+
+}  // namespace tintwick

@@ -1,0 +1,11 @@
+#include "window/OnTop.h"
+
+// Platforms without a client request for a topmost band: nothing to do.
+
+namespace tintwick {
+
+void SetOnTop(std::uintptr_t) {}
+
+void ClearOnTop(std::uintptr_t) {}
+
+}  // namespace tintwick

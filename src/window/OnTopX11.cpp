@@ -1,0 +1,202 @@
+#include "window/OnTop.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+
+#if QT_CONFIG(xcb)
+
+#include <xcb/xcb.h>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace tintwick {
+
+namespace {
+
+// EWMH _NET_WM_STATE client message: data[0] action, data[1] first property,
+// data[3] source indication.
+constexpr std::uint32_t kStateRemove = 0;
+constexpr std::uint32_t kStateAdd = 1;
+constexpr std::uint32_t kSourceApplication = 1;
+// ICCCM WM_STATE: a window the window manager does not (or no longer) manage.
+constexpr std::uint32_t kWmStateWithdrawn = 0;
+constexpr std::uint32_t kMaxStateAtoms = 1024;
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct Atoms {
+    xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+};
+
+xcb_connection_t* X11Connection() {
+    // Only the xcb platform has an X connection; on Wayland or offscreen
+    // there is no window-manager request to make.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qGuiApp == nullptr) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Errors of these requests are of no interest (the answer is ignored), so
+// they are collected and dropped here instead of reaching the toolkit's log.
+template <typename Cookie>
+void Discard(xcb_connection_t* connection, Cookie cookie) {
+    xcb_discard_reply(connection, cookie.sequence);
+}
+
+bool InternAtoms(xcb_connection_t* connection, Atoms& atoms) {
+    const auto intern = [connection](const char* name) {
+        return xcb_intern_atom(
+            connection, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
+    };
+    const xcb_intern_atom_cookie_t cookies[] = {intern("_NET_WM_STATE"),
+                                                intern("_NET_WM_STATE_ABOVE"), intern("WM_STATE")};
+    xcb_atom_t* const targets[] = {&atoms.netWmState, &atoms.netWmStateAbove, &atoms.wmState};
+    bool ok = true;
+    for (std::size_t i = 0; i < std::size(cookies); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], &error));
+        std::free(error);
+        if (reply == nullptr) {
+            ok = false;
+        } else {
+            *targets[i] = reply->atom;
+        }
+    }
+    return ok;
+}
+
+// True while the window manager manages the window (normal or iconic); then
+// only a client message may change its state.
+bool IsManaged(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms) {
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atoms.wmState, atoms.wmState, 0, 1),
+        &error));
+    std::free(error);
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return false;
+    }
+    const auto* state = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return state[0] != kWmStateWithdrawn;
+}
+
+// A window that is not managed yet keeps the state the window manager reads
+// when it maps the window. The other atoms in the property are kept.
+void EditStateProperty(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
+                       bool add) {
+    std::vector<xcb_atom_t> states;
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, kMaxStateAtoms),
+        &error));
+    std::free(error);
+    if (reply != nullptr && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        states.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    const bool present =
+        std::find(states.begin(), states.end(), atoms.netWmStateAbove) != states.end();
+    if (present == add) {
+        return;
+    }
+    if (add) {
+        states.push_back(atoms.netWmStateAbove);
+    } else {
+        std::erase(states, atoms.netWmStateAbove);
+    }
+    if (states.empty()) {
+        Discard(connection, xcb_delete_property_checked(connection, window, atoms.netWmState));
+    } else {
+        Discard(connection, xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window,
+                                                        atoms.netWmState, XCB_ATOM_ATOM, 32,
+                                                        static_cast<std::uint32_t>(states.size()),
+                                                        states.data()));
+    }
+}
+
+void RequestAbove(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root,
+                  const Atoms& atoms, bool add) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atoms.netWmState;
+    message.data.data32[0] = add ? kStateAdd : kStateRemove;
+    message.data.data32[1] = atoms.netWmStateAbove;
+    message.data.data32[2] = 0;
+    message.data.data32[3] = kSourceApplication;
+    Discard(connection, xcb_send_event_checked(connection, 0, root,
+                                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                               reinterpret_cast<const char*>(&message)));
+}
+
+void ApplyAbove(std::uintptr_t handle, bool add) {
+    if (handle == 0 || handle > std::numeric_limits<xcb_window_t>::max()) {
+        return;
+    }
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const auto window = static_cast<xcb_window_t>(handle);
+
+    // Also tells whether the handle names a window at all, and on which root.
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error));
+    std::free(error);
+    Atoms atoms;
+    if (geometry == nullptr || !InternAtoms(connection, atoms)) {
+        return;
+    }
+
+    // A window that is not managed (never shown, hidden again, or shown a
+    // moment ago and not yet taken over by the window manager) gets the
+    // property edited. The client message follows in every case: a window
+    // manager ignores it for windows it does not manage, and if it takes the
+    // window over between our property edit and the message, the message
+    // still reaches it, so neither order of events loses the request.
+    if (!IsManaged(connection, window, atoms)) {
+        EditStateProperty(connection, window, atoms, add);
+    }
+    RequestAbove(connection, window, geometry->root, atoms, add);
+    xcb_flush(connection);
+}
+
+}  // namespace
+
+void SetOnTop(std::uintptr_t handle) {
+    ApplyAbove(handle, true);
+}
+
+void ClearOnTop(std::uintptr_t handle) {
+    ApplyAbove(handle, false);
+}
+
+}  // namespace tintwick
+
+#else  // Qt without xcb: no X connection to talk to.
+
+namespace tintwick {
+
+void SetOnTop(std::uintptr_t) {}
+
+void ClearOnTop(std::uintptr_t) {}
+
+}  // namespace tintwick
+
+#endif
