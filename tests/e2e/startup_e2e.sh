@@ -56,7 +56,35 @@ else
 fi
 stop "$pid"
 
-# 3. An unknown option: the usage message, named after the executable as it
+# 3. The options menu as a user reaches it: right click on the swatch, then
+#    the keyboard. "Always on Top" flips the topmost band without moving or
+#    resizing the window; a layout item changes the size only.
+"$program" /x=200 /y=150 &
+pid=$!
+if id=$(wait_window Tintwick); then
+  sleep 0.2
+  before="$(outer_position "$id") $(client_size "$id")"
+  choose() {  # $1: how many times Down, from the top of the menu
+    xdotool mousemove --window "$id" 20 20 click 3
+    sleep 0.3
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+    sleep 0.3
+  }
+  choose 1
+  net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && fail "menu toggle left it topmost" || pass "menu toggle: not topmost"
+  [ "$(outer_position "$id") $(client_size "$id")" = "$before" ] && pass "toggle kept place and size" || fail "toggle moved or resized: $(outer_position "$id") $(client_size "$id")"
+  choose 1
+  net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && pass "menu toggle again: topmost" || fail "second toggle not topmost"
+  choose 4
+  [ "$(client_size "$id")" = "670x35" ] && pass "menu chose Wide Layout 2" || fail "menu layout size $(client_size "$id")"
+  [ "$(outer_position "$id")" = "200,150" ] && pass "layout kept the place" || fail "layout moved the window to $(outer_position "$id")"
+else
+  fail "no window for the menu test"
+fi
+stop "$pid"
+
+# 4. An unknown option: the usage message, named after the executable as it
 #    was started, and no main window at all.
 dir=$(mktemp -d)
 ln -s "$program" "$dir/colourpick"
