@@ -1,6 +1,7 @@
 // SplitArguments: the first input byte is the maximum (as a signed byte, so
 // negative maxima are tried too), the rest the command line.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 

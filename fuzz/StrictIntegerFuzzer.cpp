@@ -1,5 +1,6 @@
 // StrictInteger against a reading by string comparison, and the texts the
 // program writes (DecimalText, HexText) read back to their own numbers.
+#include <cstdint>
 #include <optional>
 #include <string>
 
