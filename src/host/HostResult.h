@@ -1,0 +1,110 @@
+#pragma once
+
+#include <concepts>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace tintwick {
+
+// How a step reached the host.
+enum class Route {
+    Creation,     // the class factory created an object of a host class
+    Query,        // an object was asked for another interface
+    Typed,        // a typed operation of an interface
+    ByName,       // the host's name-based dispatch
+    Enumeration,  // the collection's standard enumerator
+    BoxText,      // not the host: a component box text the exchange converts
+};
+
+// One step of an exchange: which object, which operation, by which route.
+struct HostStep {
+    std::u16string object;
+    std::u16string operation;
+    Route route = Route::Typed;
+
+    friend bool operator==(const HostStep&, const HostStep&) = default;
+};
+
+// Why a step failed, in plain words ("the drawing application has no open
+// document."). hostGone says that the host process itself is lost, so the
+// held application object is of no further use and must be obtained again.
+struct HostFailure {
+    HostStep step;
+    std::u16string reason;
+    bool hostGone = false;
+};
+
+// The outcome of one host step: a value or a failure. Nothing throws across
+// the host boundary. Asking a failed result for its value (or a good one for
+// its failure) is a programming error and ends the program at once rather
+// than reading undefined memory.
+template <class T>
+class [[nodiscard]] HostResult {
+  public:
+    template <class U>
+    requires std::convertible_to<U&&, T> &&(!std::same_as<std::remove_cvref_t<U>, HostFailure>)&&(
+        !std::same_as<std::remove_cvref_t<U>, HostResult>)HostResult(U&& value)
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+    HostResult(HostFailure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+    bool ok() const noexcept { return state_.index() == 0; }
+    explicit operator bool() const noexcept { return ok(); }
+
+    T& value() & { return *std::get_if<0>(&require(true).state_); }
+    const T& value() const& { return *std::get_if<0>(&require(true).state_); }
+    T&& value() && { return std::move(*std::get_if<0>(&require(true).state_)); }
+
+    const HostFailure& failure() const& { return *std::get_if<1>(&require(false).state_); }
+    HostFailure&& failure() && { return std::move(*std::get_if<1>(&require(false).state_)); }
+
+  private:
+    HostResult& require(bool wantValue) {
+        if (ok() != wantValue) {
+            std::abort();
+        }
+        return *this;
+    }
+    const HostResult& require(bool wantValue) const {
+        if (ok() != wantValue) {
+            std::abort();
+        }
+        return *this;
+    }
+
+    std::variant<T, HostFailure> state_;
+};
+
+// A step that gives no value.
+template <>
+class [[nodiscard]] HostResult<void> {
+  public:
+    HostResult() = default;
+    HostResult(HostFailure failure) : failure_(std::move(failure)) {}
+
+    bool ok() const noexcept { return !failure_.has_value(); }
+    explicit operator bool() const noexcept { return ok(); }
+
+    const HostFailure& failure() const& {
+        if (ok()) {
+            std::abort();
+        }
+        return *failure_;
+    }
+    HostFailure&& failure() && {
+        if (ok()) {
+            std::abort();
+        }
+        return std::move(*failure_);
+    }
+
+  private:
+    std::optional<HostFailure> failure_;
+};
+
+using HostStatus = HostResult<void>;
+
+}  // namespace tintwick

@@ -1,0 +1,582 @@
+#include "host/StandInObjects.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/HostInterfaces.h"
+
+namespace tintwick {
+namespace {
+
+constexpr std::u16string_view kGoneReason = u"the drawing application has gone away.";
+
+// Counts the object among the host's live automation objects for as long as
+// it exists.
+class LiveToken {
+  public:
+    explicit LiveToken(std::weak_ptr<DrawingHost> host) : host_(std::move(host)) {
+        if (auto h = host_.lock()) {
+            h->objectCreated();
+        }
+    }
+    ~LiveToken() {
+        if (auto h = host_.lock()) {
+            h->objectReleased();
+        }
+    }
+    LiveToken(const LiveToken&) = delete;
+    LiveToken& operator=(const LiveToken&) = delete;
+
+  private:
+    std::weak_ptr<DrawingHost> host_;
+};
+
+HostFailure Failure(std::u16string_view object, std::u16string_view operation, Route route,
+                    std::u16string reason, bool gone = false) {
+    return HostFailure{
+        {std::u16string(object), std::u16string(operation), route}, std::move(reason), gone};
+}
+
+class StandInObject : public virtual HostObject,
+                      public std::enable_shared_from_this<StandInObject> {
+  public:
+    HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override {
+        if (!host_.lock()) {
+            return gone(u"QueryInterface", Route::Query);
+        }
+        if (interfaceId == interfaceId_) {
+            return ObjectRef(shared_from_this());
+        }
+        return fail(u"QueryInterface", Route::Query,
+                    u"the " + std::u16string(role_) + u" does not answer the interface " +
+                        GuidText(interfaceId) + u".");
+    }
+
+    HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override {
+        if (!host_.lock()) {
+            return gone(member, Route::ByName);
+        }
+        return invokeMember(member, arguments);
+    }
+
+    HostResult<std::shared_ptr<Enumerator>> newEnum() override {
+        return fail(u"NewEnum", Route::Enumeration,
+                    u"the " + std::u16string(role_) + u" is not a collection.");
+    }
+
+  protected:
+    StandInObject(std::weak_ptr<DrawingHost> host, const Guid& interfaceId,
+                  std::u16string_view role)
+        : host_(host), token_(host), interfaceId_(interfaceId), role_(role) {}
+
+    // The by-name members of this object; the base knows none.
+    virtual HostResult<Variant> invokeMember(std::u16string_view member, std::span<Argument>) {
+        return unknownMember(member);
+    }
+
+    HostFailure unknownMember(std::u16string_view member) const {
+        return fail(member, Route::ByName,
+                    u"the drawing application does not know the member \"" +
+                        std::u16string(member) + u"\" of the " + std::u16string(role_) + u".");
+    }
+
+    HostFailure fail(std::u16string_view operation, Route route, std::u16string reason) const {
+        return Failure(role_, operation, route, std::move(reason));
+    }
+    HostFailure gone(std::u16string_view operation, Route route) const {
+        return Failure(role_, operation, route, std::u16string(kGoneReason), true);
+    }
+
+    HostResult<std::shared_ptr<DrawingHost>> lockHost(std::u16string_view operation,
+                                                      Route route) const {
+        if (auto host = host_.lock()) {
+            return host;
+        }
+        return gone(operation, route);
+    }
+
+    const std::weak_ptr<DrawingHost>& host() const { return host_; }
+
+  private:
+    std::weak_ptr<DrawingHost> host_;
+    LiveToken token_;
+    Guid interfaceId_;
+    std::u16string_view role_;
+};
+
+// Where an object bound to a document (and maybe a shape) finds its data.
+struct Access {
+    std::shared_ptr<DrawingHost> host;  // kept alive for the duration of one call
+    DrawingDocument* document = nullptr;
+    const Shape* shape = nullptr;
+};
+
+class DocumentBound : public StandInObject {
+  protected:
+    DocumentBound(std::weak_ptr<DrawingHost> host, const Guid& interfaceId,
+                  std::u16string_view role, DocumentId document, ShapeId shape = 0)
+        : StandInObject(std::move(host), interfaceId, role), document_(document), shape_(shape) {}
+
+    HostResult<Access> access(std::u16string_view operation, Route route) const {
+        HostResult<std::shared_ptr<DrawingHost>> host = lockHost(operation, route);
+        if (!host) {
+            return std::move(host).failure();
+        }
+        Access result{std::move(host).value()};
+        result.document = result.host->document(document_);
+        if (!result.document) {
+            return fail(operation, route, u"the document has been closed.");
+        }
+        if (shape_ != 0) {
+            result.shape = result.document->shape(shape_);
+            if (!result.shape) {
+                return fail(operation, route, u"the shape no longer exists.");
+            }
+        }
+        return result;
+    }
+
+    DocumentId documentId() const { return document_; }
+    ShapeId shapeId() const { return shape_; }
+
+  private:
+    DocumentId document_;
+    ShapeId shape_;
+};
+
+// A colour: free (the client's own, like the working colour), or bound to
+// the uniform colour of a shape's fill or to its outline colour. Writing a
+// bound colour makes the shape show it: the fill becomes uniform, a shape
+// without outline gets a solid one.
+class StandInColor final : public DocumentBound, public ColorInterface {
+  public:
+    enum class Binding { Free, Fill, Outline };
+
+    StandInColor(std::weak_ptr<DrawingHost> host, HostColor value)
+        : DocumentBound(std::move(host), kColorInterface, u"colour", 0), value_(value) {}
+    StandInColor(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape,
+                 Binding binding)
+        : DocumentBound(std::move(host), kColorInterface, u"colour", document, shape),
+          binding_(binding) {}
+
+    HostResult<HostColor> read(std::u16string_view operation) const {
+        if (binding_ == Binding::Free) {
+            if (!host().lock()) {
+                return gone(operation, Route::Typed);
+            }
+            return value_;
+        }
+        HostResult<Access> a = access(operation, Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return binding_ == Binding::Fill ? a.value().shape->fill.color
+                                         : a.value().shape->outline.color;
+    }
+
+    HostResult<std::int32_t> ModelCode() override {
+        HostResult<HostColor> c = read(u"ModelCode");
+        if (!c) {
+            return std::move(c).failure();
+        }
+        return c.value().model;
+    }
+
+    HostStatus ToRGB() override {
+        HostResult<HostColor> c = read(u"ToRGB");
+        if (!c) {
+            return std::move(c).failure();
+        }
+        return write(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
+    }
+
+    HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
+        for (std::int32_t component : {red, green, blue}) {
+            if (component < 0 || component > 255) {
+                return fail(u"SetRGB", Route::Typed, u"a colour component lies outside 0 to 255.");
+            }
+        }
+        return write(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
+    }
+
+    HostResult<std::int32_t> RedValue() override { return screen(u"RedValue", &Rgb::red); }
+    HostResult<std::int32_t> GreenValue() override { return screen(u"GreenValue", &Rgb::green); }
+    HostResult<std::int32_t> BlueValue() override { return screen(u"BlueValue", &Rgb::blue); }
+
+    HostStatus ToCMYK() override { return convert(kModelCmyk, u"ToCMYK"); }
+    HostStatus ToCMY() override { return convert(kModelCmy, u"ToCMY"); }
+    HostStatus ToHSB() override { return convert(kModelHsb, u"ToHSB"); }
+    HostStatus ToHLS() override { return convert(kModelHls, u"ToHLS"); }
+    HostStatus ToBW() override { return convert(kModelBlackWhite, u"ToBW"); }
+    HostStatus ToGray() override { return convert(kModelGray, u"ToGray"); }
+    HostStatus ToYIQ() override { return convert(kModelYiq, u"ToYIQ"); }
+    HostStatus ToLab() override { return convert(kModelLab, u"ToLab"); }
+
+    HostStatus CopyFrom(ColorInterface& other) override {
+        auto* source = dynamic_cast<StandInColor*>(&other);
+        if (!source) {
+            return fail(u"CopyFrom", Route::Typed, std::u16string(kForeignColour));
+        }
+        HostResult<HostColor> c = source->read(u"CopyFrom");
+        if (!c) {
+            return std::move(c).failure();
+        }
+        return write(c.value(), u"CopyFrom", Route::Typed);
+    }
+
+  protected:
+    HostResult<Variant> invokeMember(std::u16string_view member,
+                                     std::span<Argument> arguments) override {
+        if (member != u"CopyAssign") {
+            return unknownMember(member);
+        }
+        if (arguments.size() != 1) {
+            return fail(member, Route::ByName, u"\"CopyAssign\" takes one colour.");
+        }
+        const ObjectRef object = ObjectIn(arguments[0].value);
+        auto* source = dynamic_cast<StandInColor*>(object.get());
+        if (!source) {
+            return fail(member, Route::ByName, std::u16string(kForeignColour));
+        }
+        HostResult<HostColor> c = source->read(member);
+        if (!c) {
+            return std::move(c).failure();
+        }
+        // The by-reference argument is left holding the same colour.
+        HostStatus written = write(c.value(), member, Route::ByName);
+        if (!written) {
+            return std::move(written).failure();
+        }
+        return Variant{};
+    }
+
+  private:
+    static constexpr std::u16string_view kForeignColour =
+        u"the colour does not belong to this drawing application.";
+
+    HostStatus write(const HostColor& value, std::u16string_view operation, Route route) {
+        if (binding_ == Binding::Free) {
+            if (!host().lock()) {
+                return gone(operation, route);
+            }
+            value_ = value;
+            return {};
+        }
+        HostResult<Access> a = access(operation, route);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        const Shape& shape = *a.value().shape;
+        if (binding_ == Binding::Fill) {
+            ShapeFill fill = shape.fill;
+            fill.color = value;
+            fill.kind = kFillUniform;
+            a.value().document->setFill(shape.id, fill);
+        } else {
+            ShapeOutline outline = shape.outline;
+            outline.color = value;
+            if (outline.kind == kOutlineNone) {
+                outline.kind = kOutlineSolid;
+            }
+            if (!(outline.width > 0)) {
+                outline.width = kDefaultOutlineWidth;
+            }
+            a.value().document->setOutline(shape.id, outline);
+        }
+        return {};
+    }
+
+    HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component) {
+        HostResult<HostColor> c = read(operation);
+        if (!c) {
+            return std::move(c).failure();
+        }
+        const std::optional<Rgb> rgb = ScreenRgb(c.value());
+        if (!rgb) {
+            return fail(operation, Route::Typed, u"the colour has no screen colour.");
+        }
+        return (*rgb).*component;
+    }
+
+    // Into another model by way of the screen colour. A colour without one
+    // stays as it is, as ToRGB leaves it.
+    HostStatus convert(std::int32_t model, std::u16string_view operation) {
+        HostResult<HostColor> c = read(operation);
+        if (!c) {
+            return std::move(c).failure();
+        }
+        const std::optional<Rgb> rgb = ScreenRgb(c.value());
+        if (!rgb) {
+            return {};
+        }
+        return write(*ConvertFromRgb(*rgb, model), operation, Route::Typed);
+    }
+
+    Binding binding_ = Binding::Free;
+    HostColor value_;
+};
+
+class StandInFill final : public DocumentBound, public FillInterface {
+  public:
+    StandInFill(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape)
+        : DocumentBound(std::move(host), kFillInterface, u"fill", document, shape) {}
+
+    HostResult<std::int32_t> FillKind() override {
+        HostResult<Access> a = access(u"FillKind", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return a.value().shape->fill.kind;
+    }
+
+    HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
+        HostResult<Access> a = access(u"FillColor", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return std::shared_ptr<ColorInterface>(std::make_shared<StandInColor>(
+            host(), documentId(), shapeId(), StandInColor::Binding::Fill));
+    }
+
+  protected:
+    HostResult<Variant> invokeMember(std::u16string_view member,
+                                     std::span<Argument> arguments) override {
+        if (member != u"Type" && member != u"UniformColor") {
+            return unknownMember(member);
+        }
+        if (!arguments.empty()) {
+            return fail(member, Route::ByName,
+                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+        }
+        HostResult<Access> a = access(member, Route::ByName);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        if (member == u"Type") {
+            return Variant(a.value().shape->fill.kind);
+        }
+        return Variant(ObjectRef(std::make_shared<StandInColor>(host(), documentId(), shapeId(),
+                                                                StandInColor::Binding::Fill)));
+    }
+};
+
+class StandInOutline final : public DocumentBound, public OutlineInterface {
+  public:
+    StandInOutline(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape)
+        : DocumentBound(std::move(host), kOutlineInterface, u"outline", document, shape) {}
+
+    HostResult<std::int32_t> OutlineKind() override {
+        HostResult<Access> a = access(u"OutlineKind", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return a.value().shape->outline.kind;
+    }
+
+    HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override {
+        HostResult<Access> a = access(u"OutlineColor", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return std::shared_ptr<ColorInterface>(std::make_shared<StandInColor>(
+            host(), documentId(), shapeId(), StandInColor::Binding::Outline));
+    }
+
+  protected:
+    HostResult<Variant> invokeMember(std::u16string_view member,
+                                     std::span<Argument> arguments) override {
+        if (member != u"Type" && member != u"Color") {
+            return unknownMember(member);
+        }
+        if (!arguments.empty()) {
+            return fail(member, Route::ByName,
+                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+        }
+        HostResult<Access> a = access(member, Route::ByName);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        if (member == u"Type") {
+            return Variant(a.value().shape->outline.kind);
+        }
+        return Variant(ObjectRef(std::make_shared<StandInColor>(host(), documentId(), shapeId(),
+                                                                StandInColor::Binding::Outline)));
+    }
+};
+
+class StandInShape final : public DocumentBound, public ShapeInterface {
+  public:
+    StandInShape(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape)
+        : DocumentBound(std::move(host), kShapeInterface, u"shape", document, shape) {}
+
+    HostResult<std::shared_ptr<FillInterface>> ShapeFill() override {
+        HostResult<Access> a = access(u"ShapeFill", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return std::shared_ptr<FillInterface>(
+            std::make_shared<StandInFill>(host(), documentId(), shapeId()));
+    }
+
+    HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override {
+        HostResult<Access> a = access(u"ShapeOutline", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return std::shared_ptr<OutlineInterface>(
+            std::make_shared<StandInOutline>(host(), documentId(), shapeId()));
+    }
+
+  protected:
+    HostResult<Variant> invokeMember(std::u16string_view member,
+                                     std::span<Argument> arguments) override {
+        if (member != u"Fill" && member != u"Outline") {
+            return unknownMember(member);
+        }
+        if (!arguments.empty()) {
+            return fail(member, Route::ByName,
+                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+        }
+        HostResult<Access> a = access(member, Route::ByName);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        if (member == u"Fill") {
+            return Variant(
+                ObjectRef(std::make_shared<StandInFill>(host(), documentId(), shapeId())));
+        }
+        return Variant(
+            ObjectRef(std::make_shared<StandInOutline>(host(), documentId(), shapeId())));
+    }
+};
+
+using ShapeList = std::shared_ptr<const std::vector<ShapeId>>;
+
+class StandInEnumerator final : public Enumerator {
+  public:
+    StandInEnumerator(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeList shapes)
+        : host_(host), token_(host), document_(document), shapes_(std::move(shapes)) {}
+
+    HostResult<std::optional<Variant>> Next() override {
+        if (!host_.lock()) {
+            return Failure(u"enumerator", u"Next", Route::Enumeration, std::u16string(kGoneReason),
+                           true);
+        }
+        if (position_ >= shapes_->size()) {
+            return std::optional<Variant>();
+        }
+        const ShapeId id = (*shapes_)[position_++];
+        return std::optional<Variant>(
+            Variant(ObjectRef(std::make_shared<StandInShape>(host_, document_, id))));
+    }
+
+  private:
+    std::weak_ptr<DrawingHost> host_;
+    LiveToken token_;
+    DocumentId document_;
+    ShapeList shapes_;
+    std::size_t position_ = 0;
+};
+
+// The selected shapes as they were when the collection was asked for.
+class StandInSelection final : public DocumentBound, public ShapeCollectionInterface {
+  public:
+    StandInSelection(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeList shapes)
+        : DocumentBound(std::move(host), kShapeCollectionInterface, u"selected shapes", document),
+          shapes_(std::move(shapes)) {}
+
+    HostResult<std::int32_t> ShapeCount() override {
+        HostResult<Access> a = access(u"ShapeCount", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        constexpr std::size_t kMax = 0x7FFFFFFF;
+        return static_cast<std::int32_t>(std::min(shapes_->size(), kMax));
+    }
+
+    HostResult<std::shared_ptr<Enumerator>> newEnum() override {
+        HostResult<Access> a = access(u"NewEnum", Route::Enumeration);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return std::shared_ptr<Enumerator>(
+            std::make_shared<StandInEnumerator>(host(), documentId(), shapes_));
+    }
+
+  private:
+    ShapeList shapes_;
+};
+
+class StandInDocument final : public DocumentBound, public DocumentInterface {
+  public:
+    StandInDocument(std::weak_ptr<DrawingHost> host, DocumentId document)
+        : DocumentBound(std::move(host), kDocumentInterface, u"document", document) {}
+
+    HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override {
+        HostResult<Access> a = access(u"SelectedShapes", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        auto shapes = std::make_shared<const std::vector<ShapeId>>(a.value().document->selection());
+        return std::shared_ptr<ShapeCollectionInterface>(
+            std::make_shared<StandInSelection>(host(), documentId(), std::move(shapes)));
+    }
+
+    // The first selected shape in document order: the one the set path also
+    // writes first.
+    HostResult<std::shared_ptr<ShapeInterface>> SelectionShape() override {
+        HostResult<Access> a = access(u"SelectionShape", Route::Typed);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        const std::vector<ShapeId> selection = a.value().document->selection();
+        if (selection.empty()) {
+            return fail(u"SelectionShape", Route::Typed, u"nothing is selected in the document.");
+        }
+        return std::shared_ptr<ShapeInterface>(
+            std::make_shared<StandInShape>(host(), documentId(), selection.front()));
+    }
+};
+
+class StandInApplication final : public StandInObject, public ApplicationInterface {
+  public:
+    explicit StandInApplication(std::weak_ptr<DrawingHost> host)
+        : StandInObject(std::move(host), kApplicationInterface, u"application") {}
+
+    // The switch makes the application window visible.
+    HostStatus StartSwitch(bool on) override {
+        HostResult<std::shared_ptr<DrawingHost>> h = lockHost(u"StartSwitch", Route::Typed);
+        if (!h) {
+            return std::move(h).failure();
+        }
+        h.value()->setVisible(on);
+        return {};
+    }
+
+    HostResult<ObjectRef> CurrentDocument() override {
+        HostResult<std::shared_ptr<DrawingHost>> h = lockHost(u"CurrentDocument", Route::Typed);
+        if (!h) {
+            return std::move(h).failure();
+        }
+        DrawingDocument* document = h.value()->currentDocument();
+        if (!document) {
+            return fail(u"CurrentDocument", Route::Typed,
+                        u"the drawing application has no open document.");
+        }
+        return ObjectRef(std::make_shared<StandInDocument>(host(), document->id()));
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<HostObject> MakeStandInApplication(const std::shared_ptr<DrawingHost>& host) {
+    return std::make_shared<StandInApplication>(host);
+}
+
+std::shared_ptr<HostObject> MakeStandInColor(const std::shared_ptr<DrawingHost>& host) {
+    return std::make_shared<StandInColor>(host, host->freshColor());
+}
+
+}  // namespace tintwick

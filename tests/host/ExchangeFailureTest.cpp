@@ -1,0 +1,177 @@
+// Failing each host step in turn: the exchange stops right there, keeps what
+// it wrote before, and names the step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scenarios.h"
+
+namespace tintwick::test {
+namespace {
+
+// What the user and the host can see.
+struct Visible {
+    std::array<std::u16string, 3> components;
+    std::u16string hex;
+    std::uint32_t swatch;
+    bool rgbMode;
+    std::vector<Shape> shapes;
+    bool hostVisible;
+    friend bool operator==(const Visible&, const Visible&) = default;
+};
+
+Visible Capture(const ExchangeRig& rig) {
+    return {rig.editor.view.components, rig.editor.view.hex,    rig.editor.view.swatch,
+            rig.editor.view.rgbMode,    rig.document->shapes(), rig.host->visible()};
+}
+
+// A clean run, with what was visible just before each log entry.
+struct CleanRun {
+    std::vector<std::string> log;
+    std::vector<RecordedStep> steps;
+    std::vector<std::size_t> stepEntry;  // log index of each host step
+    std::vector<Visible> before;         // before each log entry
+};
+
+CleanRun RunClean(const Case& c, bool rgbMode) {
+    ExchangeRig rig;
+    Prepare(rig, c.scenario);
+    rig.editor.view.rgbMode = rgbMode;
+    CleanRun run;
+    rig.recorder.onEntry([&](std::size_t) { run.before.push_back(Capture(rig)); });
+    EXPECT_TRUE(rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet).ok());
+    rig.recorder.onEntry(nullptr);
+    run.log = rig.recorder.log();
+    run.steps = rig.recorder.steps();
+    for (std::size_t i = 0; i < run.log.size(); ++i) {
+        if (run.log[i].rfind("box:", 0) != 0) {
+            run.stepEntry.push_back(i);
+        }
+    }
+    EXPECT_EQ(run.stepEntry.size(), run.steps.size());
+    return run;
+}
+
+TEST(ExchangeFailure, FailingStepKEndsTheExchangeThere) {
+    for (bool rgbMode : {true, false}) {
+        for (const Case& c : AllCases()) {
+            const CleanRun clean = RunClean(c, rgbMode);
+            for (std::size_t k = 1; k <= clean.steps.size(); ++k) {
+                SCOPED_TRACE(std::string(c.scenario.name) + " " + c.button.name +
+                             (rgbMode ? " rgb" : " hex") + " step " + std::to_string(k) + " " +
+                             clean.steps[k - 1].text());
+                ExchangeRig rig;
+                Prepare(rig, c.scenario);
+                rig.editor.view.rgbMode = rgbMode;
+                rig.recorder.failAt(static_cast<int>(k), u"the test refused this step.");
+                const HostStatus status =
+                    rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet);
+
+                ASSERT_FALSE(status.ok());
+                const RecordedStep& failed = clean.steps[k - 1];
+                EXPECT_EQ(status.failure().step,
+                          (HostStep{Widen(failed.object), Widen(failed.operation), failed.route}));
+                EXPECT_EQ(status.failure().reason, u"the test refused this step.");
+                EXPECT_FALSE(status.failure().hostGone);
+
+                // The log stops at step k: no host step and no box write after it.
+                const std::size_t end = clean.stepEntry[k - 1] + 1;
+                EXPECT_EQ(rig.recorder.log(),
+                          std::vector<std::string>(clean.log.begin(), clean.log.begin() + end));
+                // What was written before it stays, in the host and in the boxes.
+                EXPECT_EQ(Capture(rig), clean.before[end - 1]);
+
+                // Only a failed creation leaves the application object unheld;
+                // everything else reached is released.
+                EXPECT_EQ(rig.exchange.holdsApplication(), k > 1);
+                const int held = rig.exchange.holdsApplication() ? 1 : 0;
+                EXPECT_EQ(rig.host->liveObjectCount(), held);
+                EXPECT_EQ(rig.recorder.liveWrappers(), held);
+            }
+        }
+    }
+}
+
+TEST(ExchangeFailure, AfterAnOrdinaryFailureTheApplicationIsKept) {
+    ExchangeRig rig;
+    Prepare(rig, {"OneShape", OneShape});
+    rig.recorder.failAt(3);  // CurrentDocument
+    ASSERT_FALSE(rig.exchange.ExchangeColor(true, true).ok());
+    rig.recorder.clear();
+    ASSERT_TRUE(rig.exchange.ExchangeColor(true, true).ok());
+    EXPECT_EQ(rig.recorder.log().front(), "typed: application.StartSwitch(true)");
+}
+
+TEST(ExchangeFailure, WhenTheHostHasGoneTheNextExchangeCreatesTheApplicationAgain) {
+    for (const Case& c : AllCases()) {
+        const CleanRun clean = RunClean(c, true);
+        for (std::size_t k = 1; k <= clean.steps.size(); ++k) {
+            SCOPED_TRACE(std::string(c.scenario.name) + " " + c.button.name + " step " +
+                         std::to_string(k));
+            ExchangeRig rig;
+            Prepare(rig, c.scenario);
+            rig.recorder.failAt(static_cast<int>(k), u"the drawing application has gone away.",
+                                true);
+            const HostStatus status = rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet);
+            ASSERT_FALSE(status.ok());
+            EXPECT_TRUE(status.failure().hostGone);
+            EXPECT_FALSE(rig.exchange.holdsApplication());
+            EXPECT_EQ(rig.host->liveObjectCount(), 0);
+
+            rig.recorder.clear();
+            EXPECT_TRUE(rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet).ok());
+            EXPECT_EQ(rig.recorder.log().front(),
+                      "create: application.CreateObject(application class, application interface)");
+        }
+    }
+}
+
+TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
+    ExchangeRig rig;
+    Prepare(rig, {"OneShape", OneShape});
+    ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
+
+    rig.document = nullptr;
+    rig.host.reset();  // the drawing application quits
+    HostStatus status = rig.exchange.ExchangeColor(true, false);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.failure().step, (HostStep{u"application", u"StartSwitch", Route::Typed}));
+    EXPECT_EQ(status.failure().reason, u"the drawing application has gone away.");
+    EXPECT_TRUE(status.failure().hostGone);
+    EXPECT_FALSE(rig.exchange.holdsApplication());
+
+    status = rig.exchange.ExchangeColor(true, false);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.failure().step, (HostStep{u"application", u"CreateObject", Route::Creation}));
+    EXPECT_EQ(status.failure().reason, u"the drawing application could not be reached.");
+
+    // It is started again.
+    auto restarted = std::make_shared<DrawingHost>();
+    restarted->newDocument(u"Drawing 2").addShape(UniformShape(RgbColor(1, 2, 3)));
+    restarted->currentDocument()->selectAll();
+    rig.standIn.attach(restarted);
+    ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
+    EXPECT_EQ(rig.editor.view.components, (std::array<std::u16string, 3>{u"1", u"2", u"3"}));
+}
+
+TEST(ExchangeFailure, ARefusedBoxTextEndsTheSetBeforeTheHostIsWritten) {
+    for (int box = 0; box < 3; ++box) {
+        SCOPED_TRACE(box);
+        ExchangeRig rig;
+        Prepare(rig, {"OneShape", OneShape});
+        const std::vector<Shape> before = rig.document->shapes();
+        rig.editor.view.components[box] = u"1 2";  // no box the editor keeps holds this
+        const HostStatus status = rig.exchange.ExchangeColor(true, true);
+        ASSERT_FALSE(status.ok());
+        const std::u16string names[] = {u"red box", u"green box", u"blue box"};
+        EXPECT_EQ(status.failure().step, (HostStep{names[box], u"StrictInteger", Route::BoxText}));
+        EXPECT_EQ(status.failure().reason,
+                  u"the " + names[box] + u" does not hold a whole number.");
+        EXPECT_EQ(rig.recorder.log().back(), "box: read txtC(" + std::to_string(box) + ")");
+        EXPECT_EQ(rig.document->shapes(), before);
+    }
+}
+
+}  // namespace
+}  // namespace tintwick::test
