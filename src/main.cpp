@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "startup/CommandLine.h"
@@ -27,11 +28,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tintwick: no display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
+    // Read before the toolkit takes the options it knows out of argv: every
+    // argument is the program's own, and an unknown one brings the usage message.
+    const std::u16string commandLine = tintwick::ProcessCommandLine(argc, argv);
+    const std::u16string executableName = tintwick::ExecutableName(argc, argv);
     QApplication app(argc, argv);
     tintwick::Form1 form;
-    const bool show = tintwick::RunLoad(form, u"" TINTWICK_APP_TITLE,
-                                        tintwick::ProcessCommandLine(argc, argv),
-                                        tintwick::ExecutableName(argc, argv));
+    // A window that was never shown does not end the event loop when it is
+    // closed, so the loop is entered only when the window is shown.
+    const bool show = tintwick::RunLoad(form, u"" TINTWICK_APP_TITLE, commandLine, executableName);
     if (!show) {
         return 0;
     }

@@ -14,6 +14,9 @@
 
 #include "controls/TwipsPerPixel.h"
 #include "controls/xLine.h"
+#include "host/ColorExchange.h"
+#include "host/ExchangeFailureMessage.h"
+#include "host/UnreachableClassFactory.h"
 #include "window/AppIcon.h"
 #include "window/Layouts.h"
 #include "window/MessageBox.h"
@@ -23,10 +26,13 @@ namespace tintwick {
 namespace {
 
 QString ToQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
-std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+std::u16string ToU16(const QString& text) {
+    return text.toStdU16String();
+}
 
 // The focus handlers are about the focus moving between the window's own
 // controls. Focus also comes and goes when the window is deactivated, a
@@ -105,10 +111,27 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     twipsPerPixelX_ = factors.x;
     twipsPerPixelY_ = factors.y;
 
+    defaultFactory_ = std::make_unique<UnreachableClassFactory>();
+    setClassFactory(*defaultFactory_);
+
     createControls();
     createMenu();
     setTabOrder();
     ApplyLayout(1);
+}
+
+void Form1::setClassFactory(ClassFactory& factory) {
+    // A new factory is a new drawing application: nothing of the old one is kept.
+    exchange_ = std::make_unique<ColorExchange>(factory, *this);
+}
+
+void Form1::exchangeClicked(bool isFill, bool isSet) {
+    const HostStatus status = exchange_->ExchangeColor(isFill, isSet);
+    if (!status.ok()) {
+        MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE),
+                         ToQString(ExchangeFailureMessage(isFill, isSet, status.failure())),
+                         MessageBox::Icon::Warning);
+    }
 }
 
 Form1::~Form1() = default;
@@ -165,6 +188,10 @@ void Form1::createControls() {
     cmdSetPaper_ = makeButton("cmdSetPaper", "Set outline color");
     cmdGetPaint_ = makeButton("cmdGetPaint", "Get fill color");
     cmdGetPaper_ = makeButton("cmdGetPaper", "Get outline color");
+    connect(cmdGetPaint_, &QPushButton::clicked, this, [this] { exchangeClicked(true, false); });
+    connect(cmdGetPaper_, &QPushButton::clicked, this, [this] { exchangeClicked(false, false); });
+    connect(cmdSetPaint_, &QPushButton::clicked, this, [this] { exchangeClicked(true, true); });
+    connect(cmdSetPaper_, &QPushButton::clicked, this, [this] { exchangeClicked(false, true); });
 
     xLine1_ = new xLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
     xLine1_->setObjectName(QStringLiteral("xLine1"));
@@ -202,7 +229,7 @@ void Form1::createMenu() {
 }
 
 void Form1::setTabOrder() {
-    QWidget* order[] = {optRGB_, txtC_[0], txtC_[1], txtC_[2], optHex_,
+    QWidget* order[] = {optRGB_, txtC_[0],     txtC_[1],     txtC_[2],     optHex_,
                         txtHex_, cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
@@ -211,7 +238,8 @@ void Form1::setTabOrder() {
 
 void Form1::placeTwips(QWidget* widget, float left, float top, float width, float height) {
     widget->setGeometry(TwipsToPixels(left, twipsPerPixelX_), TwipsToPixels(top, twipsPerPixelY_),
-                        TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_));
+                        TwipsToPixels(width, twipsPerPixelX_),
+                        TwipsToPixels(height, twipsPerPixelY_));
 }
 
 void Form1::setClientSizeTwips(float width, float height) {
@@ -222,8 +250,8 @@ void Form1::ApplyLayout(std::int16_t index) {
     const Layout& layout = LayoutFor(index);
     setClientSizeTwips(layout.clientWidth, layout.clientHeight);
     QWidget* const controls[kLayoutControlCount] = {
-        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_, Label2_, lblColor_,
-        optHex_, optRGB_, txtC_[0], txtC_[1], txtC_[2], txtHex_, xLine1_};
+        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_,  Label2_, lblColor_,
+        optHex_,      optRGB_,      txtC_[0],     txtC_[1],     txtC_[2], txtHex_, xLine1_};
     for (const ControlPlacement& place : layout.controls) {
         QWidget* widget = controls[static_cast<int>(place.control)];
         if (!place.caption.empty()) {
@@ -264,11 +292,17 @@ void Form1::ToggleOnTop() {
     }
 }
 
-void Form1::setCaption(std::u16string_view caption) { setWindowTitle(ToQString(caption)); }
+void Form1::setCaption(std::u16string_view caption) {
+    setWindowTitle(ToQString(caption));
+}
 
-std::uintptr_t Form1::windowHandle() const { return static_cast<std::uintptr_t>(winId()); }
+std::uintptr_t Form1::windowHandle() const {
+    return static_cast<std::uintptr_t>(winId());
+}
 
-void Form1::SetOnTop(std::uintptr_t handle) { tintwick::SetOnTop(handle); }
+void Form1::SetOnTop(std::uintptr_t handle) {
+    tintwick::SetOnTop(handle);
+}
 
 namespace {
 
@@ -284,15 +318,21 @@ int LimitedPixels(float twips, float twipsPerPixel) {
 
 }  // namespace
 
-void Form1::setLeftTwips(float twips) { move(LimitedPixels(twips, twipsPerPixelX_), y()); }
+void Form1::setLeftTwips(float twips) {
+    move(LimitedPixels(twips, twipsPerPixelX_), y());
+}
 
-void Form1::setTopTwips(float twips) { move(x(), LimitedPixels(twips, twipsPerPixelY_)); }
+void Form1::setTopTwips(float twips) {
+    move(x(), LimitedPixels(twips, twipsPerPixelY_));
+}
 
 void Form1::showUsageMessage(std::u16string_view title, std::u16string_view text) {
     MessageBox::show(nullptr, ToQString(title), ToQString(text), MessageBox::Icon::Information);
 }
 
-void Form1::closeWindow() { close(); }
+void Form1::closeWindow() {
+    close();
+}
 
 void Form1::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/, float /*y*/) {
     if (button == 2) {
@@ -313,7 +353,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::FocusOut:
-            if (watched == txtHex_ && IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
+            if (watched == txtHex_ &&
+                IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
                 editor_.hexLostFocus();
             }
             break;
@@ -351,7 +392,9 @@ int Form1::componentIndexOf(QObject* object) const {
     return -1;
 }
 
-std::u16string Form1::componentText(int index) const { return ToU16(txtC_[index]->text()); }
+std::u16string Form1::componentText(int index) const {
+    return ToU16(txtC_[index]->text());
+}
 
 void Form1::setComponentText(int index, std::u16string_view text) {
     txtC_[index]->setText(ToQString(text));
@@ -361,27 +404,40 @@ void Form1::selectComponentText(int index, int start, int length) {
     txtC_[index]->setSelection(start, length);
 }
 
-std::u16string Form1::hexText() const { return ToU16(txtHex_->text()); }
+std::u16string Form1::hexText() const {
+    return ToU16(txtHex_->text());
+}
 
-void Form1::setHexText(std::u16string_view text) { txtHex_->setText(ToQString(text)); }
+void Form1::setHexText(std::u16string_view text) {
+    txtHex_->setText(ToQString(text));
+}
 
-void Form1::selectHexText(int start, int length) { txtHex_->setSelection(start, length); }
+void Form1::selectHexText(int start, int length) {
+    txtHex_->setSelection(start, length);
+}
 
 void Form1::setSwatchColor(std::uint32_t colorValue) {
     QPalette palette = lblColor_->palette();
-    palette.setColor(QPalette::Window,
-                     QColor(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF));
+    palette.setColor(QPalette::Window, QColor(colorValue & 0xFF, (colorValue >> 8) & 0xFF,
+                                              (colorValue >> 16) & 0xFF));
     lblColor_->setPalette(palette);
 }
 
-bool Form1::isRgbMode() const { return optRGB_->isChecked(); }
+bool Form1::isRgbMode() const {
+    return optRGB_->isChecked();
+}
 
-void Form1::selectRgbMode() { optRGB_->setChecked(true); }
+void Form1::selectRgbMode() {
+    optRGB_->setChecked(true);
+}
 
-void Form1::selectHexMode() { optHex_->setChecked(true); }
+void Form1::selectHexMode() {
+    optHex_->setChecked(true);
+}
 
 void Form1::showInvalidHexMessage(std::u16string_view text) {
-    MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE), ToQString(text), MessageBox::Icon::None);
+    MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE), ToQString(text),
+                     MessageBox::Icon::None);
 }
 
 }  // namespace tintwick

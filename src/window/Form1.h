@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
+#include "host/ExchangeEditor.h"
 #include "startup/StartupWindow.h"
 
 class QAction;
@@ -17,19 +19,29 @@ class QRadioButton;
 
 namespace tintwick {
 
+class ClassFactory;
+class ColorExchange;
 class xLine;
 
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
 // screen's twips-per-pixel factors.
-class Form1 : public QWidget, public EditorView, public StartupWindow {
+class Form1 : public QWidget, public EditorView, public ExchangeEditor, public StartupWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
     ColorEditor& editor() { return editor_; }
+
+    // The drawing application the Get and Set buttons talk to. Without one
+    // the buttons report that it could not be reached. The factory must
+    // outlive the window or be replaced first.
+    void setClassFactory(ClassFactory& factory);
+
+    // ExchangeEditor (the component texts are shared with EditorView)
+    void RefreshHex() override { editor_.RefreshHex(); }
 
     // Layout 2 or 3 for those indexes, layout 1 for every other value.
     void ApplyLayout(std::int16_t index) override;
@@ -62,18 +74,22 @@ public:
     void selectHexMode() override;
     void showInvalidHexMessage(std::u16string_view text) override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void createControls();
     void createMenu();
     void setTabOrder();
     void placeTwips(QWidget* widget, float left, float top, float width, float height);
     void setClientSizeTwips(float width, float height);
     int componentIndexOf(QObject* object) const;
+    // The four buttons' Click: the exchange, then its failure, if any, shown.
+    void exchangeClicked(bool isFill, bool isSet);
 
     ColorEditor editor_{*this};
+    std::unique_ptr<ClassFactory> defaultFactory_;
+    std::unique_ptr<ColorExchange> exchange_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
 

@@ -1,0 +1,268 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+#include <random>
+
+#include "editor/DecimalText.h"
+#include "host/DrawingHost.h"
+#include "host/StandInClassFactory.h"
+#include "window/Form1.h"
+#include "window/MessageBox.h"
+
+using namespace tintwick;
+
+// Set TINTWICK_MONKEY_SEED to replay one seed, TINTWICK_MONKEY_EVENTS to
+// change the length of each run.
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+  private:
+    static constexpr int kNestingBound = 6;
+
+    std::mt19937 random;
+    std::unique_ptr<Form1> form;
+    std::shared_ptr<DrawingHost> host;
+    std::unique_ptr<StandInClassFactory> factory;
+    int messages = 0;
+    bool lastEditFromComponents = true;
+    bool exchanged = false;
+    QString trail;  // the last few events, for the failure report
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    template <class T>
+    T* child(const QString& name) {
+        return form->findChild<T*>(name);
+    }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
+    QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("txtHex")); }
+    std::u16string componentTexts() const {
+        return form->componentText(0) + u"," + form->componentText(1) + u"," +
+               form->componentText(2);
+    }
+
+    QString randomText(int length) {
+        static const QString alphabet = QStringLiteral("0123456789ABCDEFabcdefGgXz#  .-+e&h\t");
+        QString text;
+        text.reserve(length);
+        for (int i = 0; i < length; ++i) {
+            text += alphabet[pick(alphabet.size())];
+        }
+        return text;
+    }
+
+    void fillDocument() {
+        DrawingDocument& document = host->newDocument(u"Monkey");
+        const std::int32_t models[] = {kModelRgb, kModelCmy, kModelHsb, kModelGray,
+                                       kModelLab, 1,         3,         13};
+        for (int i = 0; i < 8; ++i) {
+            Shape shape;
+            shape.kind = i % 2 ? ShapeKind::Ellipse : ShapeKind::Rectangle;
+            shape.bounds = {double(10 * i), 10, 40, 30};
+            shape.fill.kind = i == 3 ? kFillFountain : kFillUniform;
+            auto color = ConvertFromRgb(Rgb{pick(256), pick(256), pick(256)}, models[i]);
+            shape.fill.color = color ? *color : HostColor{models[i], {1, 0, 0, 0}};
+            shape.outline.kind = i % 3 == 0 ? kOutlineNone : kOutlineSolid;
+            shape.outline.color = RgbColor(pick(256), pick(256), pick(256));
+            document.addShape(shape);
+        }
+    }
+
+    void reselect() {
+        DrawingDocument* document = host->currentDocument();
+        std::vector<ShapeId> chosen;
+        for (const Shape& shape : document->shapes()) {
+            if (pick(2) == 0)
+                chosen.push_back(shape.id);
+        }
+        document->setSelection(chosen);
+    }
+
+    void oneEvent() {
+        QWidget* focus = QApplication::focusWidget();
+        auto* edit = qobject_cast<QLineEdit*>(focus);
+        const int kind = pick(100);
+        const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
+                                                   Qt::ControlModifier, Qt::AltModifier};
+        if (kind < 40 && focus != nullptr) {
+            const QString c = randomText(1);
+            trail += QStringLiteral("type '%1'; ").arg(c);
+            QTest::keyClicks(focus, c);
+        } else if (kind < 48 && focus != nullptr) {
+            trail += QStringLiteral("backspace/delete; ");
+            QTest::keyClick(focus, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+        } else if (kind < 58 && focus != nullptr) {
+            trail += QStringLiteral("arrow; ");
+            QTest::keyClick(focus, pick(2) ? Qt::Key_Up : Qt::Key_Down, modifiers[pick(4)]);
+        } else if (kind < 63 && edit != nullptr) {
+            const int length = pick(10) == 0 ? 40000 : pick(12);
+            trail += QStringLiteral("paste %1 chars; ").arg(length);
+            QApplication::clipboard()->setText(randomText(length));
+            if (pick(2))
+                edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (kind < 75) {
+            trail += QStringLiteral("tab; ");
+            QTest::keyClick(form.get(), pick(2) ? Qt::Key_Tab : Qt::Key_Backtab);
+        } else if (kind < 85) {
+            static const char* targets[] = {"txtC0",  "txtC1",  "txtC2",
+                                            "txtHex", "optRGB", "optHex"};
+            const char* name = targets[pick(6)];
+            trail += QStringLiteral("click %1; ").arg(QLatin1String(name));
+            QWidget* target = child<QWidget>(QLatin1String(name));
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        } else if (kind < 89) {
+            const int item = 1 + pick(3);
+            trail += QStringLiteral("layout %1; ").arg(item);
+            child<QAction>(QStringLiteral("mnuOptView%1").arg(item))->trigger();
+        } else if (kind < 91) {
+            trail += QStringLiteral("always on top; ");
+            child<QAction>(QStringLiteral("mnuOptTop"))->trigger();
+        } else if (kind < 93) {
+            trail += QStringLiteral("reselect; ");
+            reselect();
+        } else {
+            static const char* buttons[] = {"cmdGetPaint", "cmdGetPaper", "cmdSetPaint",
+                                            "cmdSetPaper"};
+            const char* name = buttons[pick(4)];
+            trail += QStringLiteral("%1; ").arg(QLatin1String(name));
+            const std::u16string before = form->componentText(0) + form->componentText(1) +
+                                          form->componentText(2) + form->hexText();
+            auto* button = child<QPushButton>(QLatin1String(name));
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            const std::u16string after = form->componentText(0) + form->componentText(1) +
+                                         form->componentText(2) + form->hexText();
+            if (before != after)
+                exchanged = true;
+        }
+    }
+
+    // One event, then which side of the editor drove last. That is decided by
+    // what the event changed: a key a box refuses (a full box, a cancelled
+    // key) leaves the previous driver.
+    void oneEventJudged() {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const std::u16string components = componentTexts();
+        const std::u16string hexText = form->hexText();
+        exchanged = false;
+        oneEvent();
+        if (exchanged) {
+            lastEditFromComponents = true;
+        } else if (edit != nullptr && edit != hex() && componentTexts() != components) {
+            lastEditFromComponents = true;
+        } else if (edit == hex() && form->hexText() != hexText) {
+            lastEditFromComponents = false;
+        }
+    }
+
+    // What must hold after every event.
+    bool holds(QString& why) {
+        if (form->editor().nestingDepth() != 0) {
+            why = QStringLiteral("handlers still running");
+            return false;
+        }
+        if (form->editor().deepestNesting() > kNestingBound) {
+            why = QStringLiteral("change handlers nested %1 deep")
+                      .arg(form->editor().deepestNesting());
+            return false;
+        }
+        if (QApplication::activeModalWidget() != nullptr) {
+            why = QStringLiteral("a modal window is left open");
+            return false;
+        }
+        int rgb[3];
+        for (int i = 0; i < 3; ++i) {
+            const QString text = box(i)->text();
+            bool ok = false;
+            rgb[i] = text.toInt(&ok);
+            const bool canonical =
+                ok && rgb[i] >= 0 && rgb[i] <= 255 &&
+                QString::fromStdU16String(DecimalText(std::int32_t{rgb[i]})) == text;
+            if (form->isRgbMode() && !canonical) {
+                why = QStringLiteral("component box %1 holds '%2' in RGB mode").arg(i).arg(text);
+                return false;
+            }
+            if (!canonical)
+                return true;  // hex mode mid-edit: nothing more to compare
+        }
+        const QColor swatch =
+            child<QLabel>(QStringLiteral("lblColor"))->palette().color(QPalette::Window);
+        if (swatch != QColor(rgb[0], rgb[1], rgb[2])) {
+            why = QStringLiteral("swatch %1 differs from the boxes").arg(swatch.name());
+            return false;
+        }
+        if (lastEditFromComponents) {
+            const QString expected = QStringLiteral("%1%2%3")
+                                         .arg(rgb[0], 2, 16, QLatin1Char('0'))
+                                         .arg(rgb[1], 2, 16, QLatin1Char('0'))
+                                         .arg(rgb[2], 2, 16, QLatin1Char('0'))
+                                         .toUpper();
+            if (hex()->text().compare(expected, Qt::CaseInsensitive) != 0) {  // the same colour
+                why = QStringLiteral("hex box '%1' differs from the boxes (%2)")
+                          .arg(hex()->text().left(40), expected);
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private slots:
+    void init() {
+        MessageBox::setHandler([this](const MessageBox::Shown&) { ++messages; });
+    }
+    void cleanup() { MessageBox::setHandler({}); }
+
+    void randomUseKeepsTheViewsInStep_data() {
+        QTest::addColumn<unsigned>("seed");
+        bool ok = false;
+        const unsigned fixed = qEnvironmentVariableIntValue("TINTWICK_MONKEY_SEED", &ok);
+        if (ok) {
+            QTest::newRow("replay") << fixed;
+            return;
+        }
+        for (unsigned seed : {1u, 2u, 3u, 20261222u, 4242u}) {
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        }
+    }
+    void randomUseKeepsTheViewsInStep() {
+        QFETCH(unsigned, seed);
+        bool ok = false;
+        int events = qEnvironmentVariableIntValue("TINTWICK_MONKEY_EVENTS", &ok);
+        if (!ok)
+            events = 3000;
+        random.seed(seed);
+        host = std::make_shared<DrawingHost>();
+        fillDocument();
+        factory = std::make_unique<StandInClassFactory>(host);
+        form = std::make_unique<Form1>();
+        form->setClassFactory(*factory);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        child<QWidget>(QStringLiteral("optRGB"))->setFocus(Qt::TabFocusReason);
+        lastEditFromComponents = true;
+        for (int i = 0; i < events; ++i) {
+            if (trail.size() > 400)
+                trail = trail.right(300);
+            oneEventJudged();
+            QString why;
+            if (!holds(why)) {
+                QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\n  last events: %4")
+                                     .arg(seed)
+                                     .arg(i)
+                                     .arg(why, trail)));
+            }
+        }
+        form.reset();
+        factory.reset();
+        host.reset();
+    }
+};
+
+QTEST_MAIN(MonkeyTest)
+#include "MonkeyTest.moc"
