@@ -1,0 +1,74 @@
+// Set Fill over many selected shapes with the in-process drawing host: the
+// cost of the exchange and the host's automation objects per shape, without
+// any transport.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "host/ColorExchange.h"
+#include "host/DrawingHost.h"
+#include "host/ExchangeEditor.h"
+#include "host/StandInClassFactory.h"
+
+namespace {
+
+using namespace tintwick;
+
+// The component boxes alone: a set reads them and writes nothing back.
+class BoxesOnly : public ExchangeEditor {
+  public:
+    std::u16string componentText(int index) const override { return texts_[index]; }
+    void setComponentText(int index, std::u16string_view text) override {
+        texts_[index] = std::u16string(text);
+    }
+    void RefreshHex() override {}
+
+  private:
+    std::array<std::u16string, 3> texts_{u"12", u"200", u"99"};
+};
+
+void SetFillOverSelectedShapes(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    auto host = std::make_shared<DrawingHost>();
+    DrawingDocument& document = host->newDocument(u"Bench");
+    // The models a drawing mixes: RGB, CMYK (converted back) and a spot ink
+    // (left in RGB after the set).
+    const HostColor models[] = {RgbColor(10, 20, 30), *ConvertFromRgb(Rgb{200, 100, 0}, kModelCmyk),
+                                HostColor{kModelSpot, {0, 0, 0, 0}}};
+    for (int i = 0; i < count; ++i) {
+        Shape shape;
+        shape.bounds = {double(i % 100), double(i / 100), 5, 5};
+        shape.fill.color = models[i % 3];
+        document.addShape(shape);
+    }
+    document.selectAll();
+    StandInClassFactory factory(host);
+    BoxesOnly editor;
+    ColorExchange exchange(factory, editor);
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        if (!exchange.ExchangeColor(true, true).ok()) {
+            state.SkipWithError("the exchange failed");
+            break;
+        }
+        steps = exchange.lastStepCount();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["shapes"] = count;
+    state.counters["steps_per_shape"] = double(steps) / count;
+    state.counters["us_per_shape"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
+}
+BENCHMARK(SetFillOverSelectedShapes)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
