@@ -1,0 +1,353 @@
+// The colour exchange through the session bus against a host in its own
+// process, checked against the same exchange run in-process on the same
+// document; then the faults of the transport.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <sstream>
+
+#include "BusTestSupport.h"
+#include "FakeEditor.h"
+#include "HostScenarios.h"
+#include "bus/BusClassFactory.h"
+#include "host/ColorExchange.h"
+#include "host/StandInClassFactory.h"
+#include "host/UnreachableClassFactory.h"
+
+namespace tintwick::test {
+namespace {
+
+struct ButtonCase {
+    const char* name;
+    bool isFill;
+    bool isSet;
+};
+constexpr ButtonCase kGetFillB{"GetFill", true, false};
+constexpr ButtonCase kGetOutlineB{"GetOutline", false, false};
+constexpr ButtonCase kSetFillB{"SetFill", true, true};
+constexpr ButtonCase kSetOutlineB{"SetOutline", false, true};
+constexpr ButtonCase kAllButtons[] = {kGetFillB, kGetOutlineB, kSetFillB, kSetOutlineB};
+
+struct Outcome {
+    bool ok = false;
+    std::u16string reason;
+    bool hostGone = false;
+    std::u16string failedOperation;
+    std::int64_t steps = 0;
+    std::array<std::u16string, 3> boxes;
+    std::u16string hex;
+    std::vector<std::string> shapes;
+};
+
+void Finish(Outcome& out, const HostStatus& status, const ColorExchange& exchange,
+            const FakeExchangeEditor& editor) {
+    out.ok = status.ok();
+    if (!status) {
+        out.reason = status.failure().reason;
+        out.hostGone = status.failure().hostGone;
+        out.failedOperation = status.failure().step.operation;
+    }
+    out.steps = exchange.lastStepCount();
+    out.boxes = editor.view.components;
+    out.hex = editor.view.hex;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode = true) {
+    auto host = std::make_shared<DrawingHost>();
+    EXPECT_TRUE(BuildScenario(*host, scenario));
+    StandInClassFactory factory(host);
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30, rgbMode);
+    ColorExchange exchange(factory, editor);
+    Outcome out;
+    Finish(out, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
+    out.shapes = Lines(DescribeShapes(*host));
+    return out;
+}
+
+// A shape line's numbers: fill kind, model, four components, outline kind,
+// model, four components.
+std::vector<int> Numbers(const std::string& line) {
+    std::vector<int> values;
+    std::istringstream in(line);
+    for (int v; in >> v;) {
+        values.push_back(v);
+    }
+    return values;
+}
+
+class BusExchangeTest : public ::testing::Test {
+  protected:
+    void startHost(const QStringList& arguments) { ASSERT_TRUE(host.start(arguments)); }
+
+    Outcome overBus(ColorExchange& exchange, FakeExchangeEditor& editor, ButtonCase button) {
+        Outcome out;
+        Finish(out, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
+        if (host.running()) {
+            out.shapes = HostShapes();
+        }
+        return out;
+    }
+
+    TestHostProcess host;
+};
+
+TEST_F(BusExchangeTest, EveryButtonOverEveryScenarioMatchesTheInProcessHost) {
+    const char* scenarios[] = {"nothing", "one", "three-models", "fountain-after-cmyk",
+                               "outline-over-fountain"};
+    for (const char* scenario : scenarios) {
+        for (bool rgbMode : {true, false}) {
+            for (const ButtonCase& button : kAllButtons) {
+                SCOPED_TRACE(std::string(scenario) + " " + button.name +
+                             (rgbMode ? " rgb" : " hex"));
+                const Outcome expected = InProcess(scenario, button, rgbMode);
+                startHost({QStringLiteral("--scenario"), QString::fromLatin1(scenario)});
+                BusClassFactory factory;
+                FakeExchangeEditor editor;
+                editor.show(10, 20, 30, rgbMode);
+                ColorExchange exchange(factory, editor);
+                const Outcome got = overBus(exchange, editor, button);
+                EXPECT_EQ(got.ok, expected.ok) << Narrow(got.reason);
+                EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.boxes, expected.boxes);
+                EXPECT_EQ(got.hex, expected.hex);
+                EXPECT_EQ(got.shapes, expected.shapes);
+                host.stop();
+            }
+        }
+    }
+}
+
+TEST_F(BusExchangeTest, SetFillOverModels523KeepsEachModelInTheHostAndLeavesTheEditor) {
+    startHost({QStringLiteral("--scenario"), QStringLiteral("three-models")});
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    const auto boxesBefore = editor.view.components;
+    const auto hexBefore = editor.view.hex;
+    ColorExchange exchange(factory, editor);
+    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    EXPECT_EQ(editor.view.components, boxesBefore);
+    EXPECT_EQ(editor.view.hex, hexBefore);
+
+    const std::vector<std::string> shapes = HostShapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    const HostColor cmyk = *ConvertFromRgb({10, 20, 30}, kModelCmyk);
+    EXPECT_EQ(Numbers(shapes[0]), (std::vector<int>{1, 5, 10, 20, 30, 0, 1, 12, 500, 0, 0, 0}));
+    const std::vector<int> second = Numbers(shapes[1]);
+    EXPECT_EQ(std::vector<int>(second.begin(), second.begin() + 6),
+              (std::vector<int>{1, kModelCmyk, cmyk.components[0], cmyk.components[1],
+                                cmyk.components[2], cmyk.components[3]}));
+    // Code 3 has no conversion back: the shape ends in RGB.
+    const std::vector<int> third = Numbers(shapes[2]);
+    EXPECT_EQ(std::vector<int>(third.begin(), third.begin() + 6),
+              (std::vector<int>{1, 5, 10, 20, 30, 0}));
+}
+
+TEST_F(BusExchangeTest, NonUniformFillAfterModel2IsWrittenInModel2) {
+    startHost({QStringLiteral("--scenario"), QStringLiteral("fountain-after-cmyk")});
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    const std::vector<std::string> shapes = HostShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    const std::vector<int> second = Numbers(shapes[1]);
+    EXPECT_EQ(second[0], kFillUniform);
+    EXPECT_EQ(second[1], kModelCmyk);
+}
+
+TEST_F(BusExchangeTest, GetFillAndOutlineAndNothingSelected) {
+    struct Row {
+        const char* scenario;
+        ButtonCase button;
+        std::array<std::u16string, 3> boxes;
+    };
+    const Rgb orange = *ScreenRgb(ScenarioColor(kModelCmyk, 0, 50, 100, 0));
+    const auto text = [](int v) { return Widen(std::to_string(v)); };
+    const Row rows[] = {
+        {"one", kGetFillB, {text(orange.red), text(orange.green), text(orange.blue)}},
+        {"one", kGetOutlineB, {u"0", u"0", u"255"}},
+        {"nothing", kGetFillB, {u"0", u"0", u"0"}},
+        {"nothing", kSetOutlineB, {u"0", u"0", u"0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.scenario) + " " + row.button.name);
+        startHost({QStringLiteral("--scenario"), QString::fromLatin1(row.scenario)});
+        const std::vector<std::string> before = HostShapes();
+        BusClassFactory factory;
+        FakeExchangeEditor editor;
+        editor.show(10, 20, 30);
+        ColorExchange exchange(factory, editor);
+        ASSERT_TRUE(exchange.ExchangeColor(row.button.isFill, row.button.isSet).ok());
+        EXPECT_EQ(editor.view.components, row.boxes);
+        if (!row.button.isSet) {
+            EXPECT_EQ(HostShapes(), before);
+        }
+        host.stop();
+    }
+}
+
+TEST_F(BusExchangeTest, NoHostOrNoBusFailsAsUnreachable) {
+    // Nobody owns the names.
+    ASSERT_TRUE(WaitForNamesFree());
+    QDBusConnection noBus = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/tintwick-bus"), QStringLiteral("no-bus"));
+    ASSERT_FALSE(noBus.isConnected());
+    for (QDBusConnection* connection : {static_cast<QDBusConnection*>(nullptr), &noBus}) {
+        BusClassFactory factory(connection ? *connection : QDBusConnection::sessionBus());
+        FakeExchangeEditor editor;
+        editor.show(10, 20, 30);
+        ColorExchange exchange(factory, editor);
+        const HostStatus status = exchange.ExchangeColor(true, false);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.failure().reason, kUnreachableReason);
+        EXPECT_EQ(status.failure().step.operation, u"CreateObject");
+        EXPECT_FALSE(exchange.holdsApplication());
+        EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
+}
+
+TEST_F(BusExchangeTest, HostKilledDuringASetStopsThereAndTheNextHostServes) {
+    constexpr int kShapes = 20;
+    constexpr int kDiesAt = 8;
+    startHost({QStringLiteral("--scenario"), QStringLiteral("many:20"), QStringLiteral("--die-on"),
+               QStringLiteral("CopyAssign:%1").arg(kDiesAt)});
+    const std::vector<std::string> before = HostShapes();
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    const HostStatus status = exchange.ExchangeColor(true, true);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.failure().hostGone);
+    EXPECT_EQ(status.failure().reason, kUnreachableReason);
+    EXPECT_EQ(status.failure().step.operation, u"CopyAssign");
+    EXPECT_FALSE(exchange.holdsApplication());
+    EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+
+    // The shapes written before the host died keep their new colour; the
+    // rest are as they were.
+    const std::vector<std::string> died = host.lastState();
+    ASSERT_EQ(died.size(), std::size_t(kShapes));
+    const Outcome complete = InProcess("many:20", kSetFillB);
+    for (int i = 0; i < kShapes; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(died[i], i < kDiesAt - 1 ? complete.shapes[i] : before[i]);
+    }
+
+    // A host that comes back serves the very next exchange.
+    host.stop();
+    startHost({QStringLiteral("--scenario"), QStringLiteral("many:20")});
+    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    EXPECT_EQ(HostShapes(), complete.shapes);
+}
+
+TEST_F(BusExchangeTest, HostReplacedBetweenExchangesIsObtainedAgain) {
+    startHost({QStringLiteral("--scenario"), QStringLiteral("one")});
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    ASSERT_TRUE(exchange.ExchangeColor(false, false).ok());
+    host.stop();
+    startHost({QStringLiteral("--scenario"), QStringLiteral("one")});
+    // The held application object belonged to the host that left.
+    const HostStatus stale = exchange.ExchangeColor(false, false);
+    ASSERT_FALSE(stale.ok());
+    EXPECT_TRUE(stale.failure().hostGone);
+    EXPECT_EQ(stale.failure().reason, kUnreachableReason);
+    EXPECT_EQ(stale.failure().step.operation, u"StartSwitch");
+    EXPECT_TRUE(exchange.ExchangeColor(false, false).ok());
+}
+
+TEST_F(BusExchangeTest, HungHostFailsTheStepAfterTheTimeout) {
+    constexpr int kTimeoutMs = 400;
+    startHost({QStringLiteral("--scenario"), QStringLiteral("one"), QStringLiteral("--hang-on"),
+               QStringLiteral("ShapeCount:1")});
+    BusClassFactory factory(QDBusConnection::sessionBus(), kTimeoutMs);
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    QElapsedTimer clock;
+    clock.start();
+    const HostStatus status = exchange.ExchangeColor(true, false);
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_FALSE(status.ok());
+    EXPECT_FALSE(status.failure().hostGone);
+    EXPECT_EQ(status.failure().step.operation, u"ShapeCount");
+    EXPECT_EQ(status.failure().reason,
+              u"the drawing application did not answer \"ShapeCount\" in time.");
+    // The call came back: bounded by the timeout, not by the host.
+    EXPECT_LT(elapsed, 10 * kTimeoutMs);
+    EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+}
+
+TEST_F(BusExchangeTest, NoObjectLeftInTheHostAfterAThousandExchanges) {
+    startHost({QStringLiteral("--scenario"), QStringLiteral("three-models")});
+    {
+        BusClassFactory factory;
+        FakeExchangeEditor editor;
+        editor.show(10, 20, 30);
+        ColorExchange exchange(factory, editor);
+        for (int i = 0; i < 1000; ++i) {
+            const ButtonCase& button = kAllButtons[i % 4];
+            ASSERT_TRUE(exchange.ExchangeColor(button.isFill, button.isSet).ok()) << i;
+        }
+        // Only the held application object is left.
+        const HostCounts counts = HostDiagnostics();
+        EXPECT_EQ(counts.exported, 1);
+        EXPECT_EQ(counts.live, 1);
+    }
+    // Released with the exchange.
+    QDeadlineTimer deadline(5000);
+    HostCounts counts = HostDiagnostics();
+    while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        counts = HostDiagnostics();
+    }
+    EXPECT_EQ(counts.exported, 0);
+    EXPECT_EQ(counts.live, 0);
+}
+
+TEST_F(BusExchangeTest, AClientThatLeavesTheBusFreesEverythingItHeld) {
+    startHost({QStringLiteral("--scenario"), QStringLiteral("three-models")});
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                              QStringLiteral("leaving-client"));
+        ASSERT_TRUE(other.isConnected());
+        BusClassFactory factory(other);
+        HostResult<ObjectRef> application =
+            factory.createInstance(kApplicationClass, kApplicationInterface);
+        ASSERT_TRUE(application.ok());
+        auto typed = std::dynamic_pointer_cast<ApplicationInterface>(application.value());
+        HostResult<ObjectRef> document = typed->CurrentDocument();
+        ASSERT_TRUE(document.ok());
+        EXPECT_EQ(HostDiagnostics().exported, 2);
+        // Leaves without releasing anything: the proxies go after the bus.
+        QDBusConnection::disconnectFromBus(QStringLiteral("leaving-client"));
+    }
+    QDeadlineTimer deadline(5000);
+    HostCounts counts = HostDiagnostics();
+    while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        counts = HostDiagnostics();
+    }
+    EXPECT_EQ(counts.exported, 0);
+    EXPECT_EQ(counts.live, 0);
+}
+
+}  // namespace
+}  // namespace tintwick::test

@@ -1,0 +1,11 @@
+// GoogleTest main for the tests that talk over the bus: Qt D-Bus needs an
+// application object in the process.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bus/BusNames.h"
+#include "host/HostIdentifiers.h"
+
+namespace tintwick::test {
+
+inline bool NameOwned(const QDBusConnection& bus, const Guid& classId) {
+    return bus.interface()->isServiceRegistered(BusServiceName(classId)).value();
+}
+
+// Waits until nobody owns either class name: a host that was just killed
+// leaves the bus a moment after its process has ended.
+inline bool WaitForNamesFree(int ms = 5000) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    QDeadlineTimer deadline(ms);
+    while (NameOwned(bus, kApplicationClass) || NameOwned(bus, kColorClass)) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The test host program in its own process.
+class TestHostProcess {
+  public:
+    TestHostProcess() = default;
+    TestHostProcess(const TestHostProcess&) = delete;
+    TestHostProcess& operator=(const TestHostProcess&) = delete;
+    ~TestHostProcess() { stop(); }
+
+    // Starts the host and waits until it owns its names.
+    bool start(const QStringList& arguments, const char* program = TINTWICK_BUS_TEST_HOST) {
+        if (!WaitForNamesFree()) {
+            return false;
+        }
+        process_ = std::make_unique<QProcess>();
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_->start(QString::fromLocal8Bit(program), arguments);
+        if (!process_->waitForStarted(5000)) {
+            return false;
+        }
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (process_->canReadLine()) {
+                const QByteArray line = process_->readLine().trimmed();
+                if (line == "READY") {
+                    return true;
+                }
+                continue;
+            }
+            if (process_->state() != QProcess::Running) {
+                return false;
+            }
+            process_->waitForReadyRead(100);
+        }
+        return false;
+    }
+
+    void stop() {
+        if (process_ && process_->state() != QProcess::NotRunning) {
+            process_->kill();
+            process_->waitForFinished(5000);
+        }
+        process_.reset();
+        WaitForNamesFree();
+    }
+
+    bool running() const { return process_ && process_->state() == QProcess::Running; }
+
+    // Waits for the host to end by itself.
+    bool waitForExit(int ms = 5000) { return process_ && process_->waitForFinished(ms); }
+
+    // The document a dying host printed, one line per shape.
+    std::vector<std::string> lastState() {
+        std::vector<std::string> lines;
+        if (!process_) {
+            return lines;
+        }
+        process_->waitForFinished(5000);
+        const QList<QByteArray> all = process_->readAll().split('\n');
+        bool inside = false;
+        for (const QByteArray& line : all) {
+            if (line == "STATE") {
+                inside = true;
+            } else if (line == "END") {
+                break;
+            } else if (inside && !line.isEmpty()) {
+                lines.push_back(line.toStdString());
+            }
+        }
+        return lines;
+    }
+
+  private:
+    std::unique_ptr<QProcess> process_;
+};
+
+// Calls on the host by its application name, for checks only.
+inline QDBusMessage CallHost(const QString& path, const QString& interface, const QString& member,
+                             const QVariantList& arguments = {},
+                             QDBusConnection bus = QDBusConnection::sessionBus()) {
+    QDBusMessage call = QDBusMessage::createMethodCall(BusServiceName(kApplicationClass), path,
+                                                       interface, member);
+    call.setArguments(arguments);
+    return bus.call(call, QDBus::Block, 5000);
+}
+
+// The host's document, one line per shape (see DescribeShapes).
+inline std::vector<std::string> HostShapes() {
+    const QDBusMessage reply =
+        CallHost(QStringLiteral("/test"), QStringLiteral("org.tintwick.TestHost"),
+                 QStringLiteral("Shapes"));
+    std::vector<std::string> lines;
+    for (const QString& line :
+         reply.arguments().value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+struct HostCounts {
+    std::int64_t live = -1;      // automation objects alive in the host
+    std::int64_t exported = -1;  // handed out to clients, not released
+};
+
+inline HostCounts HostDiagnostics() {
+    const QDBusMessage reply = CallHost(BusClassPath(kApplicationClass),
+                                        QLatin1String(bus::kFactoryInterface),
+                                        QStringLiteral("Diagnostics"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
+        return {};
+    }
+    return {reply.arguments()[0].toLongLong(), reply.arguments()[1].toLongLong()};
+}
+
+}  // namespace tintwick::test

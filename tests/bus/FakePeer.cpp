@@ -1,0 +1,213 @@
+// A program that owns the drawing application's bus names and answers badly,
+// for the tests of what a client does with whatever a peer sends.
+//
+//   bus_fake_peer MODE
+//     wrong-type   every call is answered with a text
+//     bad-path     objects are paths outside the host's object tree
+//     refuse       every call gets a standard error
+//     long-reason  every call fails with a reason of 100,000 characters
+//     random:SEED  every call gets a reply picked at random (seeded): mostly
+//                  of the right shape with odd values, else of the wrong
+//                  shape, an error of any kind, or an odd value inside a v
+// Prints "READY" once both names are owned.
+#include <sys/prctl.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <random>
+
+#include "bus/BusNames.h"
+#include "host/HostIdentifiers.h"
+
+namespace {
+
+// The reply signature the protocol gives each member.
+QString ExpectedSignature(const QString& member) {
+    static const QStringList kIntegers = {"ShapeCount", "FillKind",   "OutlineKind", "ModelCode",
+                                          "RedValue",   "GreenValue", "BlueValue"};
+    static const QStringList kObjects = {"CreateInstance", "QueryInterface", "NewEnum",
+                                         "CurrentDocument", "SelectedShapes", "SelectionShape",
+                                         "ShapeFill",       "ShapeOutline",   "FillColor",
+                                         "OutlineColor"};
+    if (kIntegers.contains(member)) {
+        return QStringLiteral("i");
+    }
+    if (kObjects.contains(member)) {
+        return QStringLiteral("o");
+    }
+    if (member == QLatin1String("Invoke")) {
+        return QStringLiteral("vav");
+    }
+    if (member == QLatin1String("Next")) {
+        return QStringLiteral("bv");
+    }
+    return {};
+}
+
+class Peer : public QDBusVirtualObject {
+  public:
+    Peer(QString mode, std::uint32_t seed) : mode_(std::move(mode)), random_(seed) {}
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override {
+        if (call.type() != QDBusMessage::MethodCallMessage) {
+            return false;
+        }
+        if (call.member() == QLatin1String("Release")) {
+            connection.send(call.createReply());
+            return true;
+        }
+        connection.send(answer(call));
+        return true;
+    }
+
+  private:
+    QDBusMessage answer(const QDBusMessage& call) {
+        const QString expected = ExpectedSignature(call.member());
+        if (mode_ == QLatin1String("wrong-type")) {
+            return call.createReply(QStringLiteral("not what you asked for"));
+        }
+        if (mode_ == QLatin1String("bad-path")) {
+            if (expected == QLatin1String("o")) {
+                return call.createReply(
+                    QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/DBus"))));
+            }
+            return call.createReply();
+        }
+        if (mode_ == QLatin1String("refuse")) {
+            return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                         QStringLiteral("no"));
+        }
+        if (mode_ == QLatin1String("long-reason")) {
+            return call.createErrorReply(QLatin1String(tintwick::bus::kErrorFailed),
+                                         QString(100000, QLatin1Char('x')));
+        }
+        return randomAnswer(call, expected);
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    QDBusObjectPath somePath() {
+        static const char* kOdd[] = {"/", "/org/tintwick/Class/C", "/org/tintwick/Object"};
+        if (pick(6) == 0) {
+            return QDBusObjectPath(QLatin1String(kOdd[pick(3)]));
+        }
+        return QDBusObjectPath(QStringLiteral("/org/tintwick/Object/%1").arg(pick(1000)));
+    }
+
+    int someInteger() {
+        static const int kValues[] = {0, 1, 2, 3, 5, 12, 13, -1, 255, 256, 1000, INT_MAX, INT_MIN};
+        return pick(3) == 0 ? int(random_()) : kValues[pick(std::size(kValues))];
+    }
+
+    // Contents for a v: mostly what the protocol allows, sometimes not.
+    QVariant someValue() {
+        switch (pick(12)) {
+            case 0:
+                return QVariant::fromValue(uchar(0));
+            case 1:
+                return QVariant::fromValue(uchar(7));
+            case 2:
+                return someInteger();
+            case 3:
+                return QVariant(double(someInteger()) / 3.0);
+            case 4:
+                return QVariant(pick(2) == 0);
+            case 5:
+                return QString(pick(50), QLatin1Char('s'));
+            case 6:
+                return QVariant::fromValue(QList<int>{1, 2, 3});
+            case 7:
+                return QVariant::fromValue(qlonglong(5));
+            case 8:
+                return QVariant::fromValue(QStringList{QStringLiteral("a")});
+            default:
+                return QVariant::fromValue(somePath());
+        }
+    }
+
+    QDBusMessage rightShape(const QDBusMessage& call, const QString& expected) {
+        if (expected == QLatin1String("o")) {
+            return call.createReply(QVariant::fromValue(somePath()));
+        }
+        if (expected == QLatin1String("i")) {
+            return call.createReply(someInteger());
+        }
+        if (expected == QLatin1String("bv")) {
+            return call.createReply(
+                {pick(10) < 7, QVariant::fromValue(QDBusVariant(someValue()))});
+        }
+        if (expected == QLatin1String("vav")) {
+            QVariantList back;
+            for (int i = pick(3); i > 0; --i) {
+                back.append(someValue());
+            }
+            return call.createReply({QVariant::fromValue(QDBusVariant(someValue())), back});
+        }
+        return call.createReply();
+    }
+
+    QDBusMessage randomAnswer(const QDBusMessage& call, const QString& expected) {
+        const int roll = pick(100);
+        if (roll < 70) {
+            return rightShape(call, expected);
+        }
+        if (roll < 82) {
+            static const QVariantList kWrong[] = {
+                {QStringLiteral("text")}, {1, 2}, {}, {true}, {QVariant::fromValue(qlonglong(1))}};
+            return call.createReply(kWrong[pick(std::size(kWrong))]);
+        }
+        static const char* kErrors[] = {tintwick::bus::kErrorFailed,
+                                        tintwick::bus::kErrorHostGone,
+                                        "org.freedesktop.DBus.Error.UnknownMethod",
+                                        "org.freedesktop.DBus.Error.ServiceUnknown",
+                                        "org.freedesktop.DBus.Error.NoReply",
+                                        "org.freedesktop.DBus.Error.AccessDenied",
+                                        "com.example.Odd"};
+        return call.createErrorReply(QLatin1String(kErrors[pick(std::size(kErrors))]),
+                                     QString(pick(3) == 0 ? 5000 : 10, QLatin1Char('r')));
+    }
+
+    QString mode_;
+    std::mt19937 random_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    QCoreApplication app(argc, argv);
+    const QString mode = app.arguments().value(1);
+    std::uint32_t seed = 1;
+    QString kind = mode;
+    if (mode.startsWith(QLatin1String("random:"))) {
+        seed = mode.mid(7).toUInt();
+        kind = QStringLiteral("random");
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    Peer peer(kind, seed);
+    if (!bus.registerVirtualObject(QStringLiteral("/"), &peer, QDBusConnection::SubPath)) {
+        std::fprintf(stderr, "bus_fake_peer: cannot register objects\n");
+        return 2;
+    }
+    for (const tintwick::Guid& classId : {tintwick::kApplicationClass, tintwick::kColorClass}) {
+        if (bus.interface()->registerService(tintwick::BusServiceName(classId)).value() !=
+            QDBusConnectionInterface::ServiceRegistered) {
+            std::fprintf(stderr, "bus_fake_peer: cannot own the names\n");
+            return 2;
+        }
+    }
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
