@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QBrush>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+#include <memory>
+
+#include "host/DrawingHost.h"
+
+namespace tintwick {
+
+class AccessibleShapes;
+
+// Shows the host's current document and lets the user select its shapes:
+// a click selects the topmost shape under the pointer (none on empty
+// canvas), Shift+click adds or removes one, Ctrl+A selects all, Escape
+// selects none. Document units are pixels, origin top left, so a shape's
+// place on the canvas is the one its bounds give. Whatever changes in the
+// host, by the user or by the automation, is repainted.
+class DrawingCanvas : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit DrawingCanvas(std::shared_ptr<DrawingHost> host, QWidget* parent = nullptr);
+    ~DrawingCanvas() override;
+
+    DrawingHost& host() const { return *host_; }
+    // The document shown: the host's current one, or null.
+    DrawingDocument* document() const { return host_->currentDocument(); }
+
+    // The topmost shape whose outline contains the point (in canvas pixels),
+    // or 0.
+    ShapeId shapeAt(QPointF point) const;
+    // Where a shape is drawn, in canvas pixels.
+    static QRectF shapeRect(const Shape& shape);
+    // How a shape's fill is painted into `rect`.
+    static QBrush fillBrush(const Shape& shape, const QRectF& rect);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The screen reader's view of the shapes (see CanvasAccessible).
+    AccessibleShapes& accessibleShapes() const { return *accessibleShapes_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void hostChanged(const HostChange& change);
+
+    std::shared_ptr<DrawingHost> host_;
+    int listener_ = 0;
+    std::unique_ptr<AccessibleShapes> accessibleShapes_;
+};
+
+}  // namespace tintwick

@@ -1,0 +1,51 @@
+#include "drawhost/MessageText.h"
+
+namespace tintwick {
+namespace {
+
+void AppendEscaped(QString& out, QChar c) {
+    switch (c.unicode()) {
+        case '\n':
+            out += QLatin1String("\\n");
+            return;
+        case '\r':
+            out += QLatin1String("\\r");
+            return;
+        case '\t':
+            out += QLatin1String("\\t");
+            return;
+        default:
+            break;
+    }
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator) {
+        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    } else {
+        out += c;
+    }
+}
+
+}  // namespace
+
+QString QuotedText(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+        }
+        AppendEscaped(out, c);
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString OneLine(const QString& message) {
+    QString out;
+    out.reserve(message.size());
+    for (QChar c : message) {
+        AppendEscaped(out, c);
+    }
+    return out;
+}
+
+}  // namespace tintwick

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace tintwick {
+
+// Text from a file or the command line inside a message: in double quotes,
+// with quotes, backslashes and control characters escaped, so that the
+// message stays one line and says exactly what was there.
+QString QuotedText(const QString& text);
+
+// The message with every control character escaped: an error goes to the
+// terminal as exactly one line, whatever the file name or file held.
+QString OneLine(const QString& message);
+
+}  // namespace tintwick

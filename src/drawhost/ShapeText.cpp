@@ -1,0 +1,83 @@
+#include "drawhost/ShapeText.h"
+
+#include <QStringList>
+#include <string>
+
+namespace tintwick {
+
+QString ColorText(const HostColor& color) {
+    const QString model = QString::fromStdU16String(std::u16string(ModelName(color.model)));
+    if (model.isEmpty()) {
+        // Not a model this host knows (the automation can write any code):
+        // show what is there rather than nothing.
+        return QStringLiteral("model %1: %2, %3, %4, %5")
+            .arg(color.model)
+            .arg(color.components[0])
+            .arg(color.components[1])
+            .arg(color.components[2])
+            .arg(color.components[3]);
+    }
+    const int count = ComponentCount(color.model);
+    if (count == 0) {
+        return model;
+    }
+    QStringList parts;
+    for (int i = 0; i < count; ++i) {
+        parts << QString::number(color.components[static_cast<std::size_t>(i)]);
+    }
+    QString text = model + QLatin1Char(' ') + parts.join(QLatin1String(", "));
+    if (color.model == kModelSpot) {
+        const auto palette = SpotPalette();
+        const std::int32_t index = color.components[0];
+        if (index >= 0 && static_cast<std::size_t>(index) < palette.size()) {
+            text += QStringLiteral(" (%1)").arg(QString::fromStdU16String(
+                std::u16string(palette[static_cast<std::size_t>(index)].name)));
+        }
+    }
+    return text;
+}
+
+QString FillText(const ShapeFill& fill) {
+    switch (fill.kind) {
+        case kFillNone:
+            return QStringLiteral("Fill: none");
+        case kFillUniform:
+            return QStringLiteral("Fill: ") + ColorText(fill.color);
+        case kFillFountain:
+            return QStringLiteral("Fill: fountain, %1 to %2")
+                .arg(ColorText(fill.fountainStart), ColorText(fill.fountainEnd));
+        default:
+            return QStringLiteral("Fill: kind %1").arg(fill.kind);
+    }
+}
+
+QString OutlineText(const ShapeOutline& outline) {
+    if (outline.kind == kOutlineNone) {
+        return QStringLiteral("Outline: none");
+    }
+    QString text = QStringLiteral("Outline: ") + ColorText(outline.color) +
+                   QStringLiteral(", width ") + QString::number(outline.width);
+    if (outline.kind != kOutlineSolid) {
+        text += QStringLiteral(" (kind %1)").arg(outline.kind);
+    }
+    return text;
+}
+
+QString KindText(ShapeKind kind) {
+    return kind == ShapeKind::Ellipse ? QStringLiteral("ellipse") : QStringLiteral("rectangle");
+}
+
+QString ShapeTitle(const Shape& shape) {
+    if (!shape.name.empty()) {
+        return QString::fromStdU16String(shape.name);
+    }
+    return QStringLiteral("Unnamed ") + KindText(shape.kind);
+}
+
+QString ShapeSummary(const Shape& shape) {
+    return ShapeTitle(shape) + QStringLiteral(", ") + KindText(shape.kind) + QStringLiteral(". ") +
+           FillText(shape.fill) + QStringLiteral(". ") + OutlineText(shape.outline) +
+           QLatin1Char('.');
+}
+
+}  // namespace tintwick

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "host/DrawingShape.h"
+#include "host/HostColor.h"
+
+namespace tintwick {
+
+// How the drawing host names shapes and colours to the user and to screen
+// readers.
+
+// "CMYK 0, 60, 100, 0", "Spot 1 (Spot Blue)", "Registration".
+QString ColorText(const HostColor& color);
+// "Fill: CMYK 0, 60, 100, 0", "Fill: none", "Fill: fountain, RGB ... to RGB ...".
+QString FillText(const ShapeFill& fill);
+// "Outline: RGB 0, 0, 0, width 2", "Outline: none".
+QString OutlineText(const ShapeOutline& outline);
+// "rectangle" or "ellipse".
+QString KindText(ShapeKind kind);
+// The shape's name, or "Unnamed rectangle" when it has none.
+QString ShapeTitle(const Shape& shape);
+// "Sun, ellipse. Fill: ... Outline: ..." on one line.
+QString ShapeSummary(const Shape& shape);
+
+}  // namespace tintwick

@@ -1,0 +1,81 @@
+#include <QApplication>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "drawhost/BuiltInScene.h"
+#include "drawhost/DrawHostOptions.h"
+#include "drawhost/DrawHostWindow.h"
+#include "drawhost/MessageText.h"
+#include "drawhost/SceneLoader.h"
+#include "host/DrawingHost.h"
+
+namespace {
+
+int Fail(const QString& message, int code) {
+    std::fprintf(stderr, "tintwick-drawhost: %s\n", qPrintable(tintwick::OneLine(message)));
+    return code;
+}
+
+// Without any display the toolkit would abort with a trace; say it in one line.
+bool DisplayAvailable() {
+    const char* platformVariable = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view platform = platformVariable ? platformVariable : "";
+    if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
+        return true;  // offscreen, vnc, ...: no display server needed
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every argument is the program's own. The toolkit gets none of them, so
+    // that a file name such as "-reverse" cannot switch on one of its options.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const tintwick::DrawHostOptions options = tintwick::ParseDrawHostOptions(arguments);
+    if (options.help) {
+        std::fputs(qPrintable(tintwick::DrawHostUsage()), stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        return Fail(options.error, 2);
+    }
+
+    // The scene is read before any window exists, so a bad file is reported
+    // even where there is no display.
+    tintwick::Scene scene;
+    if (options.scene) {
+        tintwick::SceneResult result = tintwick::SceneLoader::readFile(*options.scene);
+        if (!result.scene) {
+            return Fail(result.error, 1);
+        }
+        scene = std::move(*result.scene);
+    } else {
+        scene = tintwick::BuiltInScene();
+    }
+
+    if (!DisplayAvailable()) {
+        return Fail(QStringLiteral("no display found (DISPLAY and WAYLAND_DISPLAY are not set)"),
+                    1);
+    }
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QApplication app(toolkitArgc, toolkitArgv);
+    QApplication::setApplicationName(QStringLiteral("tintwick-drawhost"));
+
+    auto host = std::make_shared<tintwick::DrawingHost>();
+    tintwick::SceneLoader::apply(scene, *host);
+
+    tintwick::DrawHostWindow window(host);
+    window.show();
+    host->setVisible(true);
+    return app.exec();
+}

@@ -1,0 +1,274 @@
+#include <QAccessible>
+#include <QLabel>
+#include <QListView>
+#include <QtTest>
+#include <array>
+#include <memory>
+
+#include "drawhost/DrawHostWindow.h"
+#include "drawhost/DrawingCanvas.h"
+#include "drawhost/SceneLoader.h"
+#include "host/ColorExchange.h"
+#include "host/DrawingHost.h"
+#include "host/StandInClassFactory.h"
+
+using namespace tintwick;
+
+namespace {
+
+// A is covered in part by B (an ellipse, in front); C stands apart.
+constexpr const char* kScene = R"({"shapes": [
+  {"kind": "rectangle", "name": "A", "bounds": {"left": 10, "top": 10, "width": 100, "height": 100},
+   "fill": {"kind": 1, "color": {"model": 5, "components": [255, 0, 0]}},
+   "outline": {"kind": 1, "color": {"model": 5, "components": [0, 0, 0]}, "width": 2}},
+  {"kind": "ellipse", "name": "B", "bounds": {"left": 60, "top": 60, "width": 100, "height": 100},
+   "fill": {"kind": 2, "gradient": [{"model": 5, "components": [0, 0, 0]},
+                                    {"model": 9, "components": [255]}]}},
+  {"kind": "rectangle", "name": "C", "bounds": {"left": 200, "top": 10, "width": 50, "height": 50},
+   "fill": {"kind": 1, "color": {"model": 2, "components": [0, 60, 100, 0]}}}
+]})";
+
+// The editor side of an exchange: three fixed component texts.
+class FixedEditor : public ExchangeEditor {
+  public:
+    std::array<std::u16string, 3> components{u"0", u"0", u"255"};
+    std::u16string componentText(int index) const override { return components[index]; }
+    void setComponentText(int index, std::u16string_view text) override {
+        components[index] = std::u16string(text);
+    }
+    void RefreshHex() override {}
+};
+
+// Counts the paint events a widget really gets.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+class DrawHostWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::shared_ptr<DrawingHost> host;
+    std::unique_ptr<DrawHostWindow> window;
+    ShapeId a = 0, b = 0, c = 0;
+
+    DrawingDocument& doc() { return *host->currentDocument(); }
+    DrawingCanvas* canvas() { return window->findChild<DrawingCanvas*>("canvas"); }
+    QListView* panel() { return window->findChild<QListView*>("selectionPanel"); }
+    void click(QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(canvas(), Qt::LeftButton, modifiers, at);
+    }
+    QStringList selectedNames() {
+        QStringList names;
+        for (ShapeId id : doc().selection())
+            names << QString::fromStdU16String(doc().shape(id)->name);
+        return names;
+    }
+    QStringList panelRows() {
+        QStringList rows;
+        for (int i = 0; i < panel()->model()->rowCount(); ++i)
+            rows << panel()->model()->index(i, 0).data().toString();
+        return rows;
+    }
+    QColor canvasPixel(QPoint at) { return canvas()->grab().toImage().pixelColor(at); }
+
+  private slots:
+    void init() {
+        host = std::make_shared<DrawingHost>();
+        const SceneResult scene = SceneLoader::parse(kScene);
+        QVERIFY2(scene.scene, qPrintable(scene.error));
+        SceneLoader::apply(*scene.scene, *host);
+        a = doc().shapes()[0].id;
+        b = doc().shapes()[1].id;
+        c = doc().shapes()[2].id;
+        window = std::make_unique<DrawHostWindow>(host);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        host.reset();
+    }
+
+    void windowIsNamedAndLeavesRoomBesideIt() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tintwick Drawing Host"));
+        QVERIFY(window->width() <= 1000);
+        // The document's units are canvas pixels.
+        QCOMPARE(DrawingCanvas::shapeRect(*doc().shape(c)), QRectF(200, 10, 50, 50));
+        QVERIFY(canvas()->minimumSizeHint().width() >= 250 + 20);
+    }
+
+    void clickSelectsTheTopmostShapeUnderThePointer_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("A alone") << QPoint(20, 20) << QStringList{"A"};
+        QTest::newRow("B in front of A") << QPoint(100, 100) << QStringList{"B"};
+        QTest::newRow("inside B's bounds, outside the ellipse, over A")
+            << QPoint(65, 65) << QStringList{"A"};
+        QTest::newRow("inside B's bounds, outside the ellipse and A")
+            << QPoint(155, 65) << QStringList{};
+        QTest::newRow("C") << QPoint(225, 35) << QStringList{"C"};
+        QTest::newRow("empty canvas") << QPoint(400, 300) << QStringList{};
+    }
+    void clickSelectsTheTopmostShapeUnderThePointer() {
+        QFETCH(QPoint, at);
+        QFETCH(QStringList, selected);
+        const ShapeId all[] = {a, b, c};
+        doc().setSelection(all);
+        click(at);
+        QCOMPARE(selectedNames(), selected);
+    }
+
+    void shiftClickAddsAndRemovesOneShape() {
+        click({20, 20});
+        click({225, 35}, Qt::ShiftModifier);
+        QCOMPARE(selectedNames(), (QStringList{"A", "C"}));
+        click({100, 100}, Qt::ShiftModifier);
+        QCOMPARE(selectedNames(), (QStringList{"A", "B", "C"}));
+        click({20, 20}, Qt::ShiftModifier);
+        QCOMPARE(selectedNames(), (QStringList{"B", "C"}));
+        click({400, 300}, Qt::ShiftModifier);  // empty canvas: nothing changes
+        QCOMPARE(selectedNames(), (QStringList{"B", "C"}));
+        click({20, 20});  // a plain click starts again
+        QCOMPARE(selectedNames(), QStringList{"A"});
+    }
+
+    void keysSelectAllAndNone() {
+        click({400, 300});  // the canvas has the focus after a click
+        QVERIFY(canvas()->hasFocus());
+        QTest::keyClick(canvas(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(selectedNames(), (QStringList{"A", "B", "C"}));
+        QTest::keyClick(canvas(), Qt::Key_Escape);
+        QCOMPARE(selectedNames(), QStringList{});
+    }
+
+    void selectionIsDrawn() {
+        // The band just outside A's outline, where its frame goes.
+        const auto framePixels = [this] {
+            const QImage image = canvas()->grab().toImage();
+            int dark = 0;
+            for (int y = 20; y < 100; ++y)
+                for (int x = 3; x <= 7; ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        QCOMPARE(framePixels(), 0);
+        click({20, 20});
+        QVERIFY(framePixels() > 20);
+        QTest::keyClick(canvas(), Qt::Key_Escape);
+        QCOMPARE(framePixels(), 0);
+    }
+
+    void panelListsTheSelectionWithModelsAndValues() {
+        QCOMPARE(panelRows(), QStringList{});
+        QCOMPARE(window->findChild<QLabel*>("selectionHeading")->text(),
+                 QStringLiteral("Nothing selected"));
+        QTest::keyClick(canvas(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(panelRows(),
+                 (QStringList{
+                     "A (rectangle)\nFill: RGB 255, 0, 0\nOutline: RGB 0, 0, 0, width 2",
+                     "B (ellipse)\nFill: fountain, RGB 0, 0, 0 to Grey 255\nOutline: none",
+                     "C (rectangle)\nFill: CMYK 0, 60, 100, 0\nOutline: none",
+                 }));
+        QCOMPARE(window->findChild<QLabel*>("selectionHeading")->text(),
+                 QStringLiteral("3 shapes selected"));
+    }
+
+    void panelAndCanvasFollowTheAutomation() {
+        click({225, 35});
+        QCOMPARE(panelRows(),
+                 QStringList{"C (rectangle)\nFill: CMYK 0, 60, 100, 0\nOutline: none"});
+        PaintCounter counter;
+        canvas()->installEventFilter(&counter);
+
+        // Straight on the document, as the host's own code does.
+        ShapeFill fill = doc().shape(c)->fill;
+        fill.color = RgbColor(0, 255, 0);
+        QVERIFY(doc().setFill(c, fill));
+        QCOMPARE(panelRows(), QStringList{"C (rectangle)\nFill: RGB 0, 255, 0\nOutline: none"});
+        QTRY_VERIFY(counter.paints > 0);
+        QCOMPARE(canvasPixel({225, 35}), QColor(0, 255, 0));
+
+        // Through the automation objects, as Tintwick's Set Fill does: blue
+        // written back into the colour's RGB model.
+        StandInClassFactory factory(host);
+        FixedEditor editor;
+        ColorExchange exchange(factory, editor);
+        counter.paints = 0;
+        QVERIFY(exchange.ExchangeColor(true, true).ok());
+        QCOMPARE(panelRows(), QStringList{"C (rectangle)\nFill: RGB 0, 0, 255\nOutline: none"});
+        QTRY_VERIFY(counter.paints > 0);
+        QCOMPARE(canvasPixel({225, 35}), QColor(0, 0, 255));
+
+        // A selection made by the automation shows too.
+        doc().selectAll();
+        QCOMPARE(panelRows().size(), 3);
+        doc().removeShape(a);
+        QCOMPARE(panelRows().size(), 2);
+        QCOMPARE(canvasPixel({20, 20}), QColor(Qt::white));
+    }
+
+    void canvasShapesAreReadable() {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(canvas());
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Canvas);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Drawing"));
+        QCOMPARE(iface->childCount(), 3);
+
+        click({100, 100});
+        QAccessibleInterface* shapeB = iface->child(1);
+        QVERIFY(shapeB && shapeB->isValid());
+        QCOMPARE(shapeB->role(), QAccessible::Graphic);
+        QCOMPARE(shapeB->text(QAccessible::Name), QStringLiteral("B"));
+        QCOMPARE(shapeB->text(QAccessible::Description),
+                 QStringLiteral(
+                     "Ellipse. Fill: fountain, RGB 0, 0, 0 to Grey 255. Outline: none. Selected."));
+        QVERIFY(shapeB->state().selected);
+        QVERIFY(!iface->child(0)->state().selected);
+        QCOMPARE(shapeB->parent(), iface);
+        QCOMPARE(iface->indexOfChild(shapeB), 1);
+        QCOMPARE(shapeB->rect(), QRect(canvas()->mapToGlobal(QPoint(60, 60)), QSize(100, 100)));
+        const QPoint centre = canvas()->mapToGlobal(QPoint(100, 100));
+        QCOMPARE(iface->childAt(centre.x(), centre.y()), shapeB);
+        QCOMPARE(iface->child(1), shapeB);  // the same interface each time
+
+        // The texts follow the shape; a removed shape's interface goes.
+        QVERIFY(doc().setName(b, u"Moon"));
+        QCOMPARE(shapeB->text(QAccessible::Name), QStringLiteral("Moon"));
+        const QAccessible::Id id = QAccessible::uniqueId(shapeB);
+        QVERIFY(doc().removeShape(b));
+        QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
+        QCOMPARE(iface->childCount(), 2);
+        QCOMPARE(iface->child(1)->text(QAccessible::Name), QStringLiteral("C"));
+        QCOMPARE(iface->child(2), nullptr);
+    }
+
+    void panelRowsAreReadable() {
+        QTest::keyClick(canvas(), Qt::Key_A, Qt::ControlModifier);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel());
+        QVERIFY(list);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Selected shapes"));
+        QStringList names, descriptions;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* row = list->child(i);
+            if (row->role() != QAccessible::ListItem)
+                continue;
+            names << row->text(QAccessible::Name);
+            descriptions << row->text(QAccessible::Description);
+        }
+        QCOMPARE(names, (QStringList{"A", "B", "C"}));
+        QCOMPARE(descriptions.value(2),
+                 QStringLiteral("C, rectangle. Fill: CMYK 0, 60, 100, 0. Outline: none."));
+    }
+};
+
+QTEST_MAIN(DrawHostWindowTest)
+#include "DrawHostWindowTest.moc"
