@@ -197,7 +197,6 @@ void AccessibleShapes::forgetDocument(DocumentId document) {
 
 void AccessibleShapes::announce(const HostChange& change) {
     using Kind = HostChange::Kind;
-    const DrawingDocument* doc = canvas_->document();
     switch (change.kind) {
         case Kind::SelectionChanged: {
             QAccessibleEvent event(canvas_, QAccessible::SelectionWithin);
@@ -205,12 +204,15 @@ void AccessibleShapes::announce(const HostChange& change) {
             break;
         }
         case Kind::ShapeChanged: {
-            const int index = doc ? IndexOf(*doc, change.shape) : -1;
-            if (index >= 0) {
+            // Only a shape a screen reader has looked at can be stale there;
+            // the others are read fresh when it first asks for them.
+            const auto it = ids_.find(std::make_pair(change.document, change.shape));
+            QAccessibleInterface* iface =
+                it == ids_.end() ? nullptr : QAccessible::accessibleInterface(it->second);
+            if (iface) {
                 for (const QAccessible::Event type :
                      {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
-                    QAccessibleEvent event(canvas_, type);
-                    event.setChild(index);
+                    QAccessibleEvent event(iface, type);
                     QAccessible::updateAccessibility(&event);
                 }
             }

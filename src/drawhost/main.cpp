@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QDBusConnection>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "bus/BusHostServer.h"
 #include "drawhost/BuiltInScene.h"
 #include "drawhost/DrawHostOptions.h"
 #include "drawhost/DrawHostWindow.h"
@@ -73,6 +75,17 @@ int main(int argc, char** argv) {
 
     auto host = std::make_shared<tintwick::DrawingHost>();
     tintwick::SceneLoader::apply(scene, *host);
+
+    // Offered on the bus before the window shows, so that a host that cannot
+    // serve ends without a window flashing up.
+    std::unique_ptr<tintwick::BusHostServer> server;
+    if (!options.noBus) {
+        server = std::make_unique<tintwick::BusHostServer>(QDBusConnection::sessionBus(), host);
+        QString error;
+        if (!server->start(&error)) {
+            return Fail(error, 1);
+        }
+    }
 
     tintwick::DrawHostWindow window(host);
     window.show();

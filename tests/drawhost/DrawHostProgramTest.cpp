@@ -74,6 +74,23 @@ class DrawHostProgramTest : public QObject {
         QCOMPARE(process.readAllStandardError(), QByteArray());
     }
 
+    void withoutASessionBusItEndsWithOneLine() {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath("no-bus"));
+        process.setProcessEnvironment(environment);
+        process.start(DRAWHOST_EXECUTABLE, {"--scene", file("one.json", R"({"shapes": []})")});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 1);
+        QStringList lines;
+        for (const QByteArray& line : process.readAllStandardError().split('\n'))
+            if (line.startsWith("tintwick-drawhost: "))
+                lines << QString::fromUtf8(line);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("tintwick-drawhost: not connected to the session bus"),
+                 qPrintable(lines[0]));
+    }
+
     void aGoodSceneOpensTheWindow() {
         const QString good = file("good.json", R"({"shapes": [{"kind": "ellipse",
             "bounds": {"left": 0, "top": 0, "width": 5, "height": 5}}]})");

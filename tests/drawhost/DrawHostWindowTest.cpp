@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "FixedEditor.h"
 #include "drawhost/DrawHostWindow.h"
 #include "drawhost/DrawingCanvas.h"
 #include "drawhost/SceneLoader.h"
@@ -27,17 +28,6 @@ constexpr const char* kScene = R"({"shapes": [
   {"kind": "rectangle", "name": "C", "bounds": {"left": 200, "top": 10, "width": 50, "height": 50},
    "fill": {"kind": 1, "color": {"model": 2, "components": [0, 60, 100, 0]}}}
 ]})";
-
-// The editor side of an exchange: three fixed component texts.
-class FixedEditor : public ExchangeEditor {
-  public:
-    std::array<std::u16string, 3> components{u"0", u"0", u"255"};
-    std::u16string componentText(int index) const override { return components[index]; }
-    void setComponentText(int index, std::u16string_view text) override {
-        components[index] = std::u16string(text);
-    }
-    void RefreshHex() override {}
-};
 
 // Counts the paint events a widget really gets.
 class PaintCounter : public QObject {
@@ -200,7 +190,8 @@ class DrawHostWindowTest : public QObject {
         // Through the automation objects, as Tintwick's Set Fill does: blue
         // written back into the colour's RGB model.
         StandInClassFactory factory(host);
-        FixedEditor editor;
+        test::FixedEditor editor;
+        editor.components = {u"0", u"0", u"255"};
         ColorExchange exchange(factory, editor);
         counter.paints = 0;
         QVERIFY(exchange.ExchangeColor(true, true).ok());
