@@ -109,6 +109,20 @@ class SceneLoaderTest : public QObject {
         QVERIFY(fountain && noOutline && outline && ellipse);
     }
 
+    void readmeExampleLoads() {
+        QFile readme(TINTWICK_README);
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QByteArray text = readme.readAll();
+        const qsizetype section = text.indexOf("## The drawing host");
+        const qsizetype start = text.indexOf("```json\n", section);
+        const qsizetype end = text.indexOf("```", start + 7);
+        QVERIFY(section >= 0 && start > section && end > start);
+        const SceneResult result = SceneLoader::parse(text.mid(start + 7, end - start - 7));
+        QVERIFY2(result.scene, qPrintable(result.error));
+        QCOMPARE(result.scene->shapes.size(), std::size_t(3));
+        QCOMPARE(result.scene->selection, (std::vector<std::size_t>{1, 2}));
+    }
+
     void badScenesSayWhatAndWhere_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("message");
