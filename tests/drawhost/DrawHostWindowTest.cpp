@@ -207,6 +207,34 @@ class DrawHostWindowTest : public QObject {
         QCOMPARE(canvasPixel({20, 20}), QColor(Qt::white));
     }
 
+    void showsWhicheverDocumentIsCurrent() {
+        QTest::keyClick(canvas(), Qt::Key_A, Qt::ControlModifier);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(canvas());
+        const QAccessible::Id shapeA = QAccessible::uniqueId(iface->child(0));
+        const DocumentId first = doc().id();
+
+        QVERIFY(host->closeDocument(first));
+        QCOMPARE(panelRows(), QStringList{});
+        QCOMPARE(iface->childCount(), 0);
+        QCOMPARE(QAccessible::accessibleInterface(shapeA), nullptr);
+        QCOMPARE(canvasPixel({20, 20}), QColor(Qt::white));
+        click({20, 20});  // nothing to select, nothing breaks
+        QTest::keyClick(canvas(), Qt::Key_A, Qt::ControlModifier);
+
+        DrawingDocument& next = host->newDocument(u"Next");
+        Shape shape;
+        shape.name = u"N";
+        shape.bounds = {0, 0, 40, 40};
+        shape.fill.color = RgbColor(0, 0, 255);
+        next.addShape(shape);
+        QCOMPARE(iface->childCount(), 1);
+        click({20, 20});
+        QCOMPARE(selectedNames(), QStringList{"N"});
+        QCOMPARE(panelRows(),
+                 QStringList{"N (rectangle)\nFill: RGB 0, 0, 255\nOutline: RGB 0, 0, 0, width 1"});
+        QCOMPARE(canvasPixel({20, 20}), QColor(0, 0, 255));
+    }
+
     void canvasShapesAreReadable() {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(canvas());
         QVERIFY(iface);
