@@ -14,8 +14,8 @@ namespace tintwick {
 namespace {
 
 HostFailure CreationFailure(std::u16string reason, bool gone) {
-    return HostFailure{{u"class factory", u"CreateObject", Route::Creation}, std::move(reason),
-                       gone};
+    return HostFailure{
+        {u"class factory", u"CreateObject", Route::Creation}, std::move(reason), gone};
 }
 
 }  // namespace
@@ -46,10 +46,9 @@ HostResult<ObjectRef> BusClassFactory::createInstance(const Guid& classId,
                                                 timeoutMs_);
 
     const QString member = QStringLiteral("CreateInstance");
-    HostResult<QDBusMessage> reply =
-        peer->call(BusClassPath(classId), QLatin1String(bus::kFactoryInterface), member,
-                   {QString::fromStdU16String(GuidText(interfaceId))}, QStringLiteral("o"),
-                   Route::Creation);
+    HostResult<QDBusMessage> reply = peer->call(
+        BusClassPath(classId), QLatin1String(bus::kFactoryInterface), member,
+        {QString::fromStdU16String(GuidText(interfaceId))}, QStringLiteral("o"), Route::Creation);
     if (!reply) {
         HostFailure failure = std::move(reply).failure();
         failure.step = {u"class factory", u"CreateObject", Route::Creation};

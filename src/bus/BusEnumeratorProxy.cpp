@@ -11,13 +11,15 @@ namespace tintwick {
 BusEnumeratorProxy::BusEnumeratorProxy(std::shared_ptr<const BusPeer> peer, QString path)
     : peer_(std::move(peer)), path_(std::move(path)) {}
 
-BusEnumeratorProxy::~BusEnumeratorProxy() { peer_->release(path_); }
+BusEnumeratorProxy::~BusEnumeratorProxy() {
+    peer_->release(path_);
+}
 
 HostResult<std::optional<Variant>> BusEnumeratorProxy::Next() {
     const QString member = QStringLiteral("Next");
     HostResult<QDBusMessage> reply =
-        peer_->call(path_, QLatin1String(bus::kObjectInterface), member, {},
-                    QStringLiteral("bv"), Route::Enumeration);
+        peer_->call(path_, QLatin1String(bus::kObjectInterface), member, {}, QStringLiteral("bv"),
+                    Route::Enumeration);
     if (!reply) {
         return std::move(reply).failure();
     }

@@ -75,7 +75,8 @@ BusHostServer::~BusHostServer() {
         }
     }
     if (registeredObjects_) {
-        connection_.unregisterObject(QLatin1String(bus::kRootPath), QDBusConnection::UnregisterTree);
+        connection_.unregisterObject(QLatin1String(bus::kRootPath),
+                                     QDBusConnection::UnregisterTree);
     }
     // The objects go before the host they are views of.
     exports_.clear();
@@ -118,14 +119,16 @@ bool BusHostServer::start(QString* error) {
             continue;
         }
         const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> answer =
-            connection_.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                                     QDBusConnectionInterface::DontAllowReplacement);
+            connection_.interface()->registerService(
+                name, QDBusConnectionInterface::DontQueueService,
+                QDBusConnectionInterface::DontAllowReplacement);
         if (!answer.isValid()) {
             return fail(QStringLiteral("the bus refused the name %1: %2")
                             .arg(name, answer.error().message()));
         }
         if (answer.value() != QDBusConnectionInterface::ServiceRegistered) {
-            return fail(QStringLiteral("the name %1 is already owned by another program.").arg(name));
+            return fail(
+                QStringLiteral("the name %1 is already owned by another program.").arg(name));
         }
         ownedNames_.append(name);
     }
@@ -138,8 +141,7 @@ std::int64_t BusHostServer::exportedObjectCount() const {
 
 void BusHostServer::aboutToHandle(const QDBusMessage&) {}
 
-void BusHostServer::nameOwnerChanged(const QString& name, const QString&,
-                                     const QString& newOwner) {
+void BusHostServer::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
     // A unique name losing its owner is a client leaving the bus.
     if (name.startsWith(QLatin1Char(':')) && newOwner.isEmpty()) {
         dropClient(name);
@@ -154,6 +156,10 @@ void BusHostServer::handle(const QDBusMessage& call) {
         return;
     }
     const QString path = call.path();
+    if (path == QLatin1String(bus::kRootPath)) {
+        handleRoot(call);
+        return;
+    }
     static const QString kApplicationPath = BusClassPath(kApplicationClass);
     static const QString kColourPath = BusClassPath(kColorClass);
     if (path == kApplicationPath) {
@@ -174,6 +180,24 @@ void BusHostServer::handle(const QDBusMessage& call) {
         return;
     }
     handleObject(call, path, found->second);
+}
+
+void BusHostServer::handleRoot(const QDBusMessage& call) {
+    if (call.interface() == QLatin1String(bus::kObjectInterface) &&
+        call.member() == QLatin1String("Release") && call.signature() == QLatin1String("ao")) {
+        const QList<QDBusObjectPath> paths =
+            qdbus_cast<QList<QDBusObjectPath>>(call.arguments().value(0));
+        for (const QDBusObjectPath& path : paths) {
+            // A client releases only what it holds itself.
+            const auto found = exports_.find(path.path());
+            if (found != exports_.end() && found->second.client == call.service()) {
+                release(path.path());
+            }
+        }
+        reply(call);
+        return;
+    }
+    replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));
 }
 
 void BusHostServer::handleClass(const QDBusMessage& call, const Guid& classId) {
@@ -197,8 +221,9 @@ void BusHostServer::handleClass(const QDBusMessage& call, const Guid& classId) {
             replyFailure(call, Refusal(u"the drawing application gave no object."));
             return;
         }
-        reply(call, {QVariant::fromValue(
-                        QDBusObjectPath(exportObject(call.service(), created.value())))});
+        reply(
+            call,
+            {QVariant::fromValue(QDBusObjectPath(exportObject(call.service(), created.value())))});
         return;
     }
     if (member == QLatin1String("Ping") && call.signature().isEmpty()) {
@@ -612,16 +637,14 @@ void BusHostServer::reply(const QDBusMessage& call, const QVariantList& argument
     }
 }
 
-void BusHostServer::replyError(const QDBusMessage& call, const QString& name,
-                               const QString& text) {
+void BusHostServer::replyError(const QDBusMessage& call, const QString& name, const QString& text) {
     if (call.isReplyRequired()) {
         connection_.send(call.createErrorReply(name, text));
     }
 }
 
 void BusHostServer::replyFailure(const QDBusMessage& call, const HostFailure& failure) {
-    replyError(call,
-               QLatin1String(failure.hostGone ? bus::kErrorHostGone : bus::kErrorFailed),
+    replyError(call, QLatin1String(failure.hostGone ? bus::kErrorHostGone : bus::kErrorFailed),
                failure.reason.empty() ? QStringLiteral("the drawing application gave no reason.")
                                       : QString::fromStdU16String(failure.reason));
 }

@@ -56,6 +56,7 @@ class BusHostServer : public QObject {
     };
 
     void handle(const QDBusMessage& call);
+    void handleRoot(const QDBusMessage& call);
     void handleClass(const QDBusMessage& call, const Guid& classId);
     void handleObject(const QDBusMessage& call, const QString& path, Export& entry);
     void handleGeneric(const QDBusMessage& call, const QString& path, Export& entry);

@@ -33,21 +33,27 @@ QString BusClassPath(const Guid& classId) {
 }
 
 QString BusInterfaceName(const Guid& interfaceId) {
+    // Named on every typed call: the seven known names are built once.
+    static const std::array<QString, kTypedInterfaces.size()> kKnown = [] {
+        std::array<QString, kTypedInterfaces.size()> names;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            names[i] =
+                QStringLiteral("org.tintwick.Interface.") + Element('I', kTypedInterfaces[i]);
+        }
+        return names;
+    }();
+    for (std::size_t i = 0; i < kKnown.size(); ++i) {
+        if (kTypedInterfaces[i] == interfaceId) {
+            return kKnown[i];
+        }
+    }
     return QStringLiteral("org.tintwick.Interface.") + Element('I', interfaceId);
 }
 
 std::optional<Guid> InterfaceOfBusName(const QString& busInterface) {
-    // Asked on every typed call, so the names are built once.
-    static const std::array<QString, kTypedInterfaces.size()> kNames = [] {
-        std::array<QString, kTypedInterfaces.size()> names;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            names[i] = BusInterfaceName(kTypedInterfaces[i]);
-        }
-        return names;
-    }();
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (busInterface == kNames[i]) {
-            return kTypedInterfaces[i];
+    for (const Guid& id : kTypedInterfaces) {
+        if (busInterface == BusInterfaceName(id)) {
+            return id;
         }
     }
     return std::nullopt;

@@ -25,6 +25,11 @@ namespace tintwick {
 //   Diagnostics() -> (x, x)              live automation objects of the host,
 //                                        objects handed out and not released
 //
+// The root, /org/tintwick, interface org.tintwick.Object:
+//   Release(ao paths)                    drops one reference per path listed;
+//                                        paths the caller does not hold are
+//                                        passed over
+//
 // Objects, at /org/tintwick/Object/<n>. Each path belongs to the client it was
 // handed to; a call on it from any other sender is refused.
 //   org.tintwick.Object, on every object:

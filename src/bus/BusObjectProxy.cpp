@@ -13,10 +13,10 @@ namespace tintwick {
 namespace {
 
 HostFailure Malformed(const QString& member, Route route) {
-    return HostFailure{{u"", member.toStdU16String(), route},
-                       u"the drawing application gave a malformed reply to \"" +
-                           member.toStdU16String() + u"\".",
-                       false};
+    return HostFailure{
+        {u"", member.toStdU16String(), route},
+        u"the drawing application gave a malformed reply to \"" + member.toStdU16String() + u"\".",
+        false};
 }
 
 HostFailure Foreign(std::u16string_view member, Route route) {
@@ -41,7 +41,9 @@ BusObjectProxy::BusObjectProxy(std::shared_ptr<const BusPeer> peer, QString path
     RegisterBusTypes();
 }
 
-BusObjectProxy::~BusObjectProxy() { peer_->release(path_); }
+BusObjectProxy::~BusObjectProxy() {
+    peer_->release(path_);
+}
 
 HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::FromReplyPath(
     const std::shared_ptr<const BusPeer>& peer, const QString& path, const QString& member,
@@ -53,8 +55,8 @@ HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::FromReplyPath(
 }
 
 HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const BusPeer>& peer,
-                                                   const QVariant& contents,
-                                                   const QString& member, Route route) {
+                                                   const QVariant& contents, const QString& member,
+                                                   Route route) {
     const std::optional<BusValue> value = DecodeBusValue(contents);
     if (!value) {
         return Malformed(member, route);
@@ -118,10 +120,9 @@ HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::callObject(const Gui
 
 HostResult<ObjectRef> BusObjectProxy::queryInterface(const Guid& interfaceId) {
     const QString member = QStringLiteral("QueryInterface");
-    HostResult<QDBusMessage> reply =
-        peer_->call(path_, QLatin1String(bus::kObjectInterface), member,
-                    {QString::fromStdU16String(GuidText(interfaceId))}, QStringLiteral("o"),
-                    Route::Query);
+    HostResult<QDBusMessage> reply = peer_->call(
+        path_, QLatin1String(bus::kObjectInterface), member,
+        {QString::fromStdU16String(GuidText(interfaceId))}, QStringLiteral("o"), Route::Query);
     if (!reply) {
         return std::move(reply).failure();
     }
@@ -213,9 +214,9 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
 
 HostResult<std::shared_ptr<Enumerator>> BusObjectProxy::newEnum() {
     const QString member = QStringLiteral("NewEnum");
-    HostResult<QDBusMessage> reply = peer_->call(path_, QLatin1String(bus::kObjectInterface),
-                                                 member, {}, QStringLiteral("o"),
-                                                 Route::Enumeration);
+    HostResult<QDBusMessage> reply =
+        peer_->call(path_, QLatin1String(bus::kObjectInterface), member, {}, QStringLiteral("o"),
+                    Route::Enumeration);
     if (!reply) {
         return std::move(reply).failure();
     }
@@ -308,7 +309,9 @@ HostResult<std::shared_ptr<ColorInterface>> BusObjectProxy::OutlineColor() {
 HostResult<std::int32_t> BusObjectProxy::ModelCode() {
     return callInteger(kColorInterface, "ModelCode");
 }
-HostStatus BusObjectProxy::ToRGB() { return callStatus(kColorInterface, "ToRGB"); }
+HostStatus BusObjectProxy::ToRGB() {
+    return callStatus(kColorInterface, "ToRGB");
+}
 HostStatus BusObjectProxy::SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
     return callStatus(kColorInterface, "SetRGB", {int(red), int(green), int(blue)});
 }
@@ -321,14 +324,30 @@ HostResult<std::int32_t> BusObjectProxy::GreenValue() {
 HostResult<std::int32_t> BusObjectProxy::BlueValue() {
     return callInteger(kColorInterface, "BlueValue");
 }
-HostStatus BusObjectProxy::ToCMYK() { return callStatus(kColorInterface, "ToCMYK"); }
-HostStatus BusObjectProxy::ToCMY() { return callStatus(kColorInterface, "ToCMY"); }
-HostStatus BusObjectProxy::ToHSB() { return callStatus(kColorInterface, "ToHSB"); }
-HostStatus BusObjectProxy::ToHLS() { return callStatus(kColorInterface, "ToHLS"); }
-HostStatus BusObjectProxy::ToBW() { return callStatus(kColorInterface, "ToBW"); }
-HostStatus BusObjectProxy::ToGray() { return callStatus(kColorInterface, "ToGray"); }
-HostStatus BusObjectProxy::ToYIQ() { return callStatus(kColorInterface, "ToYIQ"); }
-HostStatus BusObjectProxy::ToLab() { return callStatus(kColorInterface, "ToLab"); }
+HostStatus BusObjectProxy::ToCMYK() {
+    return callStatus(kColorInterface, "ToCMYK");
+}
+HostStatus BusObjectProxy::ToCMY() {
+    return callStatus(kColorInterface, "ToCMY");
+}
+HostStatus BusObjectProxy::ToHSB() {
+    return callStatus(kColorInterface, "ToHSB");
+}
+HostStatus BusObjectProxy::ToHLS() {
+    return callStatus(kColorInterface, "ToHLS");
+}
+HostStatus BusObjectProxy::ToBW() {
+    return callStatus(kColorInterface, "ToBW");
+}
+HostStatus BusObjectProxy::ToGray() {
+    return callStatus(kColorInterface, "ToGray");
+}
+HostStatus BusObjectProxy::ToYIQ() {
+    return callStatus(kColorInterface, "ToYIQ");
+}
+HostStatus BusObjectProxy::ToLab() {
+    return callStatus(kColorInterface, "ToLab");
+}
 
 HostStatus BusObjectProxy::CopyFrom(ColorInterface& other) {
     const BusObjectProxy* proxy = SamePeerProxy(&other, *peer_);

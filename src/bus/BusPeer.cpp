@@ -1,16 +1,18 @@
 #include "bus/BusPeer.h"
 
-#include <QCoreApplication>
 #include <utility>
 
 #include "bus/BusNames.h"
+#include "bus/BusReleaseQueue.h"
 #include "bus/BusReply.h"
 #include "host/UnreachableClassFactory.h"
 
 namespace tintwick {
 
 BusPeer::BusPeer(QDBusConnection connection, QString uniqueName, int timeoutMs)
-    : connection_(std::move(connection)), uniqueName_(std::move(uniqueName)), timeoutMs_(timeoutMs) {}
+    : connection_(std::move(connection)),
+      uniqueName_(std::move(uniqueName)),
+      timeoutMs_(timeoutMs) {}
 
 bool BusPeer::sameAs(const BusPeer& other) const {
     return uniqueName_ == other.uniqueName_ && connection_.name() == other.connection_.name();
@@ -51,16 +53,7 @@ HostResult<QDBusMessage> BusPeer::call(const QString& path, const QString& inter
 }
 
 void BusPeer::release(const QString& path) const {
-    // Never after the application object is gone: the connection's machinery
-    // may be torn down already.
-    if (!QCoreApplication::instance() || !connection_.isConnected()) {
-        return;
-    }
-    QDBusMessage message = QDBusMessage::createMethodCall(uniqueName_, path,
-                                                          QLatin1String(bus::kObjectInterface),
-                                                          QStringLiteral("Release"));
-    message.setAutoStartService(false);
-    connection_.send(message);
+    BusReleaseQueue::add(connection_, uniqueName_, path);
 }
 
 bool BusPeer::stillThere() const {

@@ -33,7 +33,8 @@ class BusPeer {
                                   const QString& member, const QVariantList& arguments,
                                   const QString& replySignature, Route route) const;
 
-    // Drops one reference to an object without waiting for the answer.
+    // Drops one reference to an object, soon and without waiting for any
+    // answer (see BusReleaseQueue).
     void release(const QString& path) const;
 
   private:

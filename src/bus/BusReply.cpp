@@ -73,8 +73,7 @@ BusReplyCheck CheckBusReply(const QDBusMessage& reply, const QString& expectedSe
             }
             if (IsNoAnswerError(name)) {
                 return {BusReplyCheck::Kind::NoAnswer,
-                        u"the drawing application did not answer " + Quoted(member) +
-                            u" in time."};
+                        u"the drawing application did not answer " + Quoted(member) + u" in time."};
             }
             return Failed(u"the drawing application refused " + Quoted(member) + u" (" +
                           PeerReason(name) + u").");

@@ -306,39 +306,30 @@ TEST_F(BusExchangeTest, NoObjectLeftInTheHostAfterAThousandExchanges) {
             const ButtonCase& button = kAllButtons[i % 4];
             ASSERT_TRUE(exchange.ExchangeColor(button.isFill, button.isSet).ok()) << i;
         }
-        // Only the held application object is left.
+        // Back in the event loop the releases go out; then only the held
+        // application object is left.
+        QCoreApplication::processEvents();
         const HostCounts counts = HostDiagnostics();
         EXPECT_EQ(counts.exported, 1);
         EXPECT_EQ(counts.live, 1);
     }
     // Released with the exchange.
-    QDeadlineTimer deadline(5000);
-    HostCounts counts = HostDiagnostics();
-    while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {
-        QThread::msleep(5);
-        counts = HostDiagnostics();
-    }
+    QCoreApplication::processEvents();
+    const HostCounts counts = HostDiagnostics();
     EXPECT_EQ(counts.exported, 0);
     EXPECT_EQ(counts.live, 0);
 }
 
 TEST_F(BusExchangeTest, AClientThatLeavesTheBusFreesEverythingItHeld) {
     startHost({QStringLiteral("--scenario"), QStringLiteral("three-models")});
-    {
-        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                              QStringLiteral("leaving-client"));
-        ASSERT_TRUE(other.isConnected());
-        BusClassFactory factory(other);
-        HostResult<ObjectRef> application =
-            factory.createInstance(kApplicationClass, kApplicationInterface);
-        ASSERT_TRUE(application.ok());
-        auto typed = std::dynamic_pointer_cast<ApplicationInterface>(application.value());
-        HostResult<ObjectRef> document = typed->CurrentDocument();
-        ASSERT_TRUE(document.ok());
-        EXPECT_EQ(HostDiagnostics().exported, 2);
-        // Leaves without releasing anything: the proxies go after the bus.
-        QDBusConnection::disconnectFromBus(QStringLiteral("leaving-client"));
-    }
+    QProcess client;
+    client.start(QStringLiteral(TINTWICK_BUS_TEST_CLIENT), {});
+    ASSERT_TRUE(client.waitForReadyRead(10000));
+    ASSERT_EQ(client.readLine().trimmed(), "HOLDING");
+    EXPECT_EQ(HostDiagnostics().exported, 2);
+    // Gone without releasing anything.
+    client.kill();
+    ASSERT_TRUE(client.waitForFinished(5000));
     QDeadlineTimer deadline(5000);
     HostCounts counts = HostDiagnostics();
     while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {

@@ -50,8 +50,7 @@ TEST(BusFakePeerTest, MalformedOrRefusedRepliesFailTheStepWithAPlainReason) {
         if (!c.reason.empty()) {
             EXPECT_EQ(status.failure().reason, c.reason);
         } else {
-            EXPECT_EQ(status.failure().reason,
-                      std::u16string(kMaxPeerReasonLength, u'x') + u"...");
+            EXPECT_EQ(status.failure().reason, std::u16string(kMaxPeerReasonLength, u'x') + u"...");
         }
         EXPECT_EQ(editor.view.components, kStartBoxes);
     }
@@ -154,7 +153,8 @@ TEST_F(BusHostGuardTest, CallsTheHostMustNotAcceptAreRefused) {
         {"a path outside the objects", raw("/org/tintwick/Elsewhere", object, "Release"),
          "org.freedesktop.DBus.Error.UnknownObject"},
         {"not an interface id",
-         raw(BusClassPath(kApplicationClass), factory, "CreateInstance", {QStringLiteral("rm -rf")}),
+         raw(BusClassPath(kApplicationClass), factory, "CreateInstance",
+             {QStringLiteral("rm -rf")}),
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {"wrong arguments",
          raw(theirApplication->path(), BusInterfaceName(kApplicationInterface), "StartSwitch",
@@ -173,7 +173,8 @@ TEST_F(BusHostGuardTest, CallsTheHostMustNotAcceptAreRefused) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.reply.type(), QDBusMessage::ErrorMessage);
-        EXPECT_EQ(row.reply.errorName(), QLatin1String(row.error)) << qPrintable(row.reply.errorMessage());
+        EXPECT_EQ(row.reply.errorName(), QLatin1String(row.error))
+            << qPrintable(row.reply.errorMessage());
     }
     // The owner still uses its object.
     EXPECT_TRUE(colour->ModelCode().ok());

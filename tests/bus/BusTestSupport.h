@@ -115,17 +115,16 @@ class TestHostProcess {
 inline QDBusMessage CallHost(const QString& path, const QString& interface, const QString& member,
                              const QVariantList& arguments = {},
                              QDBusConnection bus = QDBusConnection::sessionBus()) {
-    QDBusMessage call = QDBusMessage::createMethodCall(BusServiceName(kApplicationClass), path,
-                                                       interface, member);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(BusServiceName(kApplicationClass), path, interface, member);
     call.setArguments(arguments);
     return bus.call(call, QDBus::Block, 5000);
 }
 
 // The host's document, one line per shape (see DescribeShapes).
 inline std::vector<std::string> HostShapes() {
-    const QDBusMessage reply =
-        CallHost(QStringLiteral("/test"), QStringLiteral("org.tintwick.TestHost"),
-                 QStringLiteral("Shapes"));
+    const QDBusMessage reply = CallHost(
+        QStringLiteral("/test"), QStringLiteral("org.tintwick.TestHost"), QStringLiteral("Shapes"));
     std::vector<std::string> lines;
     for (const QString& line :
          reply.arguments().value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -140,9 +139,9 @@ struct HostCounts {
 };
 
 inline HostCounts HostDiagnostics() {
-    const QDBusMessage reply = CallHost(BusClassPath(kApplicationClass),
-                                        QLatin1String(bus::kFactoryInterface),
-                                        QStringLiteral("Diagnostics"));
+    const QDBusMessage reply =
+        CallHost(BusClassPath(kApplicationClass), QLatin1String(bus::kFactoryInterface),
+                 QStringLiteral("Diagnostics"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
         return {};
     }

@@ -34,10 +34,9 @@ namespace {
 QString ExpectedSignature(const QString& member) {
     static const QStringList kIntegers = {"ShapeCount", "FillKind",   "OutlineKind", "ModelCode",
                                           "RedValue",   "GreenValue", "BlueValue"};
-    static const QStringList kObjects = {"CreateInstance", "QueryInterface", "NewEnum",
-                                         "CurrentDocument", "SelectedShapes", "SelectionShape",
-                                         "ShapeFill",       "ShapeOutline",   "FillColor",
-                                         "OutlineColor"};
+    static const QStringList kObjects = {
+        "CreateInstance", "QueryInterface", "NewEnum",      "CurrentDocument", "SelectedShapes",
+        "SelectionShape", "ShapeFill",      "ShapeOutline", "FillColor",       "OutlineColor"};
     if (kIntegers.contains(member)) {
         return QStringLiteral("i");
     }
@@ -144,8 +143,7 @@ class Peer : public QDBusVirtualObject {
             return call.createReply(someInteger());
         }
         if (expected == QLatin1String("bv")) {
-            return call.createReply(
-                {pick(10) < 7, QVariant::fromValue(QDBusVariant(someValue()))});
+            return call.createReply({pick(10) < 7, QVariant::fromValue(QDBusVariant(someValue()))});
         }
         if (expected == QLatin1String("vav")) {
             QVariantList back;

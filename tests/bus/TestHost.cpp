@@ -65,9 +65,8 @@ class FaultyServer : public tintwick::BusHostServer {
             return;
         }
         ++calls_;
-        const QString operation = member == QLatin1String("Invoke")
-                                      ? call.arguments().value(0).toString()
-                                      : member;
+        const QString operation =
+            member == QLatin1String("Invoke") ? call.arguments().value(0).toString() : member;
         if (dieAtCall > 0 && calls_ == dieAtCall) {
             die();
         }

@@ -1,0 +1,13 @@
+# The exchange over the session bus against the test drawing host in its own
+# process; run it under scripts/with-dbus (the benchmark starts the host).
+if(TARGET tintwick_bus)
+  if(NOT TARGET bus_test_host)
+    add_executable(bus_test_host ${PROJECT_SOURCE_DIR}/tests/bus/TestHost.cpp)
+    target_link_libraries(bus_test_host PRIVATE tintwick_bus)
+  endif()
+  add_executable(bus_bench ${CMAKE_CURRENT_LIST_DIR}/BusBench.cpp)
+  target_include_directories(bus_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/bus)
+  target_link_libraries(bus_bench PRIVATE tintwick_bus benchmark::benchmark)
+  target_compile_definitions(bus_bench PRIVATE TINTWICK_BUS_TEST_HOST="$<TARGET_FILE:bus_test_host>")
+  add_dependencies(bus_bench bus_test_host)
+endif()
