@@ -1,12 +1,18 @@
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "host/DeferredClassFactory.h"
 #include "startup/CommandLine.h"
 #include "startup/Startup.h"
 #include "window/Form1.h"
+
+#ifndef _WIN32
+#include "bus/BusClassFactory.h"
+#endif
 
 namespace {
 
@@ -28,12 +34,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tintwick: no display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
-    // Read before the toolkit takes the options it knows out of argv: every
-    // argument is the program's own, and an unknown one brings the usage message.
+    // Every argument is the program's own, and an unknown one brings the usage
+    // message. The toolkit gets none of them, so that an argument such as
+    // "-platformpluginpath DIR" cannot switch on one of its options.
     const std::u16string commandLine = tintwick::ProcessCommandLine(argc, argv);
     const std::u16string executableName = tintwick::ExecutableName(argc, argv);
-    QApplication app(argc, argv);
+    static char programName[] = "tintwick";
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
+    QApplication app(toolkitArgc, toolkitArgv);
+#ifndef _WIN32
+    // The drawing application is reached over the session bus, connected to
+    // when a Get or Set button is first pressed. It outlives the window.
+    tintwick::DeferredClassFactory drawingApplication(
+        [] { return std::make_unique<tintwick::BusClassFactory>(); });
+#endif
     tintwick::Form1 form;
+#ifndef _WIN32
+    form.setClassFactory(drawingApplication);
+#endif
     // A window that was never shown does not end the event loop when it is
     // closed, so the loop is entered only when the window is shown.
     const bool show = tintwick::RunLoad(form, u"" TINTWICK_APP_TITLE, commandLine, executableName);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDBusConnection>
+#include <QScreen>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
                     1);
     }
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
+    static char programName[] = "tintwick-drawhost";
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
     QApplication app(toolkitArgc, toolkitArgv);
     QApplication::setApplicationName(QStringLiteral("tintwick-drawhost"));
 
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
     }
 
     tintwick::DrawHostWindow window(host);
+    // At the left of the screen, so that Tintwick's small window fits to its right.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->availableGeometry().topLeft());
+    }
     window.show();
     host->setVisible(true);
     return app.exec();
