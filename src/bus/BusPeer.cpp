@@ -62,7 +62,9 @@ bool BusPeer::stillThere() const {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << uniqueName_;
     const QDBusMessage reply = connection_.call(ask, QDBus::Block, timeoutMs_);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("b")) {
+    if (reply.type() != QDBusMessage::ReplyMessage ||
+        reply.service() != QLatin1String("org.freedesktop.DBus") ||
+        reply.signature() != QLatin1String("b")) {
         // Without an answer from the bus itself, count the host as lost.
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <random>
 
 #include "BusTestSupport.h"
 #include "FakeEditor.h"
@@ -209,6 +210,80 @@ TEST_F(BusHostGuardTest, OnlyObjectsOfTheSameHostArePassedToIt) {
     Argument own{Variant(ObjectRef(second)), true};
     EXPECT_TRUE(colour->invoke(u"CopyAssign", {&own, 1}).ok());
     EXPECT_TRUE(ObjectIn(own.value));
+}
+
+TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
+    // A client using the host the proper way the whole time.
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    ASSERT_TRUE(exchange.ExchangeColor(true, false).ok());
+
+    BusClassFactory theirs(other);
+    const auto theirApplication = create(theirs, kApplicationClass, kApplicationInterface);
+    const auto theirColour = create(theirs, kColorClass, kColorInterface);
+    ASSERT_TRUE(theirApplication && theirColour);
+    const auto mine = create(factory, kColorClass, kColorInterface);
+    ASSERT_TRUE(mine);
+
+    const QStringList paths = {theirApplication->path(),
+                               theirColour->path(),
+                               mine->path(),
+                               QLatin1String(bus::kRootPath),
+                               BusClassPath(kApplicationClass),
+                               BusClassPath(kColorClass),
+                               QStringLiteral("/org/tintwick/Object/1"),
+                               QStringLiteral("/")};
+    QStringList interfaces = {
+        QLatin1String(bus::kObjectInterface), QLatin1String(bus::kFactoryInterface),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("org.example.Shell")};
+    for (const Guid& id : {kApplicationInterface, kDocumentInterface, kShapeCollectionInterface,
+                           kShapeInterface, kFillInterface, kOutlineInterface, kColorInterface}) {
+        interfaces.append(BusInterfaceName(id));
+    }
+    const QStringList members = {
+        "CreateInstance", "QueryInterface", "Invoke",      "NewEnum",
+        "Next",           "Release",        "StartSwitch", "CurrentDocument",
+        "SelectedShapes", "ShapeCount",     "ShapeFill",   "FillColor",
+        "SetRGB",         "CopyFrom",       "ToCMYK",      "Ping",
+        "Diagnostics",    "Introspect",     "Exec"};
+    const QVariant theirPath = QVariant::fromValue(QDBusObjectPath(theirColour->path()));
+    const QVariant myPath = QVariant::fromValue(QDBusObjectPath(mine->path()));
+    const QList<QVariantList> argumentSets = {
+        {},
+        {QStringLiteral("{398C0009-8583-4382-B9A1-4BDF347594AC}")},
+        {QStringLiteral("$(reboot)")},
+        {true},
+        {1, 2, 3},
+        {-1, 256, 70000},
+        {theirPath},
+        {myPath},
+        {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(mine->path())})},
+        {QStringLiteral("CopyAssign"),
+         QVariant::fromValue(BusArgumentList{{true, QDBusVariant(theirPath)}})},
+        {QStringLiteral("CopyAssign"),
+         QVariant::fromValue(BusArgumentList{{true, QDBusVariant(myPath)}})},
+        {QStringLiteral("Fill"), QVariant::fromValue(BusArgumentList{
+                                     {false, QDBusVariant(QVariant::fromValue(QList<int>{1}))}})},
+        {QString(5000, QLatin1Char('m')), QVariant::fromValue(BusArgumentList{})},
+    };
+    std::mt19937 random(7);
+    const auto pick = [&random](auto size) {
+        return int(std::uniform_int_distribution<int>(0, int(size) - 1)(random));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            BusServiceName(kApplicationClass), paths[pick(paths.size())],
+            interfaces[pick(interfaces.size())], members[pick(members.size())]);
+        call.setArguments(argumentSets[pick(argumentSets.size())]);
+        other.call(call, QDBus::Block, 2000);
+    }
+    // The host still serves, and what the other client did never touched
+    // this client's objects.
+    EXPECT_TRUE(mine->ModelCode().ok());
+    EXPECT_TRUE(exchange.ExchangeColor(true, true).ok());
+    EXPECT_TRUE(exchange.ExchangeColor(false, false).ok());
 }
 
 }  // namespace
