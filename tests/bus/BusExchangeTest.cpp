@@ -11,6 +11,7 @@
 #include "FakeEditor.h"
 #include "HostScenarios.h"
 #include "bus/BusClassFactory.h"
+#include "bus/BusReleaseQueue.h"
 #include "host/ColorExchange.h"
 #include "host/StandInClassFactory.h"
 #include "host/UnreachableClassFactory.h"
@@ -318,6 +319,19 @@ TEST_F(BusExchangeTest, NoObjectLeftInTheHostAfterAThousandExchanges) {
     const HostCounts counts = HostDiagnostics();
     EXPECT_EQ(counts.exported, 0);
     EXPECT_EQ(counts.live, 0);
+}
+
+TEST_F(BusExchangeTest, ALongSetReleasesAsItGoes) {
+    startHost({QStringLiteral("--scenario"), QStringLiteral("many:300")});
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    // Without going back to the event loop: only the last batch is waiting.
+    const HostCounts counts = HostDiagnostics();
+    EXPECT_GT(counts.exported, 1);
+    EXPECT_LE(counts.exported, BusReleaseQueue::kMaxWaiting + 1);
 }
 
 TEST_F(BusExchangeTest, AClientThatLeavesTheBusFreesEverythingItHeld) {
