@@ -151,6 +151,10 @@ class ColorExchange::Run {
                 return std::move(counted).failure();
             }
             count = counted.value();
+            if (count < 0) {
+                return Failure(kShapeCount,
+                               u"the drawing application counted fewer than no selected shapes.");
+            }
         }
         if (count == 0) {
             zeros();
@@ -168,7 +172,7 @@ class ColorExchange::Run {
                 return Failure(kCreateColour, u"the drawing application gave no colour object.");
             }
         }
-        return isSet ? setPath(*document, std::move(working), isFill)
+        return isSet ? setPath(*document, std::move(working), isFill, count)
                      : getPath(*document, *working, isFill);
     }
 
@@ -291,8 +295,11 @@ class ColorExchange::Run {
         return take(working.CopyFrom(*typed.value()), kCopyFrom);
     }
 
+    // `count` is what the selection counted; an enumeration that gives more
+    // shapes than that is refused, so that a host cannot keep the exchange
+    // (and with it the window) busy without end.
     HostStatus setPath(DocumentInterface& document, std::shared_ptr<ColorInterface> working,
-                       bool isFill) {
+                       bool isFill, std::int32_t count) {
         std::shared_ptr<Enumerator> enumerator;
         {
             HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
@@ -307,6 +314,7 @@ class ColorExchange::Run {
             }
             enumerator = std::move(opened).value();
         }
+        std::int32_t enumerated = 0;
         for (;;) {
             HostResult<std::optional<Variant>> next = take(enumerator->Next(), kNext);
             if (!next) {
@@ -318,6 +326,9 @@ class ColorExchange::Run {
             const ObjectRef shape = ObjectIn(*next.value());
             if (!shape) {
                 return Failure(kNext, u"the selection held something that is not a shape.");
+            }
+            if (enumerated++ == count) {
+                return Failure(kNext, u"the selection gave more shapes than it counted.");
             }
             if (HostStatus s = setShape(*shape, working, isFill); !s) {
                 return s;
@@ -500,11 +511,24 @@ class ColorExchange::Run {
 };
 
 HostStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
+    const bool held = application_ != nullptr;
     Run run(*this);
     HostStatus status = run.exchange(isFill, isSet);
     lastStepCount_ = run.steps();
     if (!status && status.failure().hostGone) {
         application_.reset();
+        // The held application object of a drawing application that was
+        // restarted since the last exchange fails at the very first step,
+        // before anything was read or written: obtain it again at once, so
+        // that the user's click reaches the running application.
+        if (held && run.steps() == 1) {
+            Run again(*this);
+            status = again.exchange(isFill, isSet);
+            lastStepCount_ += again.steps();
+            if (!status && status.failure().hostGone) {
+                application_.reset();
+            }
+        }
     }
     return status;
 }

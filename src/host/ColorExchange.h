@@ -28,7 +28,9 @@ class ColorExchange {
 
     // The application object is created by the first exchange and held from
     // then on, unless a step reports that the host has gone away: then the
-    // next exchange creates it again.
+    // next exchange creates it again. When the held object's host has gone
+    // before an exchange, its first step fails; the exchange then creates the
+    // application object again and starts over.
     bool holdsApplication() const { return application_ != nullptr; }
 
     // Host steps the last exchange took, the failed one included.

@@ -265,13 +265,10 @@ TEST_F(BusExchangeTest, HostReplacedBetweenExchangesIsObtainedAgain) {
     ASSERT_TRUE(exchange.ExchangeColor(false, false).ok());
     host.stop();
     startHost({QStringLiteral("--scenario"), QStringLiteral("one")});
-    // The held application object belonged to the host that left.
-    const HostStatus stale = exchange.ExchangeColor(false, false);
-    ASSERT_FALSE(stale.ok());
-    EXPECT_TRUE(stale.failure().hostGone);
-    EXPECT_EQ(stale.failure().reason, kUnreachableReason);
-    EXPECT_EQ(stale.failure().step.operation, u"StartSwitch");
+    // The held application object belonged to the host that left: the very
+    // next exchange finds it gone at its first step and reaches the new host.
     EXPECT_TRUE(exchange.ExchangeColor(false, false).ok());
+    EXPECT_TRUE(exchange.holdsApplication());
 }
 
 TEST_F(BusExchangeTest, HungHostFailsTheStepAfterTheTimeout) {

@@ -134,25 +134,65 @@ TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
 
     rig.document = nullptr;
     rig.host.reset();  // the drawing application quits
+    // The held application fails at once; it is obtained again within the
+    // same exchange, and there is none to be had.
+    rig.recorder.clear();
     HostStatus status = rig.exchange.ExchangeColor(true, false);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.failure().step, (HostStep{u"application", u"StartSwitch", Route::Typed}));
-    EXPECT_EQ(status.failure().reason, u"the drawing application has gone away.");
-    EXPECT_TRUE(status.failure().hostGone);
-    EXPECT_FALSE(rig.exchange.holdsApplication());
-
-    status = rig.exchange.ExchangeColor(true, false);
-    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(rig.recorder.log(),
+              (std::vector<std::string>{
+                  "typed: application.StartSwitch(true)",
+                  "create: application.CreateObject(application class, application interface)"}));
     EXPECT_EQ(status.failure().step, (HostStep{u"application", u"CreateObject", Route::Creation}));
     EXPECT_EQ(status.failure().reason, u"the drawing application could not be reached.");
+    EXPECT_FALSE(rig.exchange.holdsApplication());
 
-    // It is started again.
+    // It is started again: the next exchange reaches it.
     auto restarted = std::make_shared<DrawingHost>();
     restarted->newDocument(u"Drawing 2").addShape(UniformShape(RgbColor(1, 2, 3)));
     restarted->currentDocument()->selectAll();
     rig.standIn.attach(restarted);
     ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
     EXPECT_EQ(rig.editor.view.components, (std::array<std::u16string, 3>{u"1", u"2", u"3"}));
+
+    // Restarted between two exchanges: the very next click reaches the new one.
+    auto again = std::make_shared<DrawingHost>();
+    again->newDocument(u"Drawing 3").addShape(UniformShape(RgbColor(4, 5, 6)));
+    again->currentDocument()->selectAll();
+    rig.standIn.attach(again);
+    restarted.reset();
+    rig.recorder.clear();
+    ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
+    EXPECT_EQ(rig.editor.view.components, (std::array<std::u16string, 3>{u"4", u"5", u"6"}));
+    const std::vector<std::string> log = rig.recorder.log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+              (std::vector<std::string>{
+                  "typed: application.StartSwitch(true)",
+                  "create: application.CreateObject(application class, application interface)",
+                  "typed: application.StartSwitch(true)"}));
+}
+
+TEST(ExchangeFailure, ASelectionThatGivesMoreShapesThanItCountedEndsTheSet) {
+    ExchangeRig rig;
+    const ShapeId first = rig.add(UniformShape(RgbColor(1, 1, 1)));
+    const ShapeId late = rig.add(UniformShape(RgbColor(2, 2, 2)), false);
+    rig.editor.show(10, 20, 30);
+    // The user selects one more shape in the host while the exchange runs.
+    rig.recorder.onEntry([&](std::size_t) {
+        const auto& log = rig.recorder.log();
+        if (!log.empty() && log.back().find("ShapeCount") != std::string::npos) {
+            rig.document->addToSelection(late);
+        }
+    });
+    const HostStatus status = rig.exchange.ExchangeColor(true, true);
+    rig.recorder.onEntry(nullptr);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.failure().step, (HostStep{u"enumerator", u"Next", Route::Enumeration}));
+    EXPECT_EQ(status.failure().reason, u"the selection gave more shapes than it counted.");
+    // The counted shape was written; the one beyond the count was not.
+    EXPECT_EQ(rig.shape(first).fill.color, RgbColor(10, 20, 30));
+    EXPECT_EQ(rig.shape(late).fill.color, RgbColor(2, 2, 2));
 }
 
 TEST(ExchangeFailure, ARefusedBoxTextEndsTheSetBeforeTheHostIsWritten) {
