@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +19,7 @@
 #include "host/ExchangeFailureMessage.h"
 #include "host/UnreachableClassFactory.h"
 #include "window/AppIcon.h"
+#include "window/FrameExtents.h"
 #include "window/Layouts.h"
 #include "window/MessageBox.h"
 #include "window/OnTop.h"
@@ -306,6 +308,15 @@ void Form1::SetOnTop(std::uintptr_t handle) {
 
 namespace {
 
+constexpr int kMinPosition = -32768;
+constexpr int kMaxPosition = 32767;
+
+// How long showing the window may wait for the window manager to say what
+// frame it will get. Window managers answer within a few milliseconds; one
+// that does not is not worth a slow start, and the window is corrected once
+// it is mapped instead.
+constexpr std::chrono::milliseconds kFrameAnswerWait{200};
+
 // A window position in pixels that the window system can take: X11 keeps
 // coordinates in 16 bits, and no desktop reaches further.
 int LimitedPixels(float twips, float twipsPerPixel) {
@@ -313,17 +324,96 @@ int LimitedPixels(float twips, float twipsPerPixel) {
     if (std::isnan(pixels)) {
         return 0;
     }
-    return static_cast<int>(std::clamp(pixels, -32768.0, 32767.0));
+    return static_cast<int>(std::clamp(pixels, double{kMinPosition}, double{kMaxPosition}));
+}
+
+QPoint LimitedPoint(QPoint point) {
+    return {std::clamp(point.x(), kMinPosition, kMaxPosition),
+            std::clamp(point.y(), kMinPosition, kMaxPosition)};
 }
 
 }  // namespace
 
 void Form1::setLeftTwips(float twips) {
-    move(LimitedPixels(twips, twipsPerPixelX_), y());
+    moveOuterEdge(LimitedPixels(twips, twipsPerPixelX_), std::nullopt);
 }
 
 void Form1::setTopTwips(float twips) {
-    move(x(), LimitedPixels(twips, twipsPerPixelY_));
+    moveOuterEdge(std::nullopt, LimitedPixels(twips, twipsPerPixelY_));
+}
+
+void Form1::moveOuterEdge(std::optional<int> left, std::optional<int> top) {
+    const auto withEdges = [&](QPoint outer) {
+        return QPoint(left.value_or(outer.x()), top.value_or(outer.y()));
+    };
+    if (!isVisible()) {
+        // Until the window manager has taken the window over the toolkit
+        // counts its position without a frame; the frame is sought out when
+        // the window is shown. Meanwhile the toolkit holds the corner too, so
+        // that without a window manager nothing more is needed.
+        const QPoint outer = withEdges(outerBeforeShow_.value_or(pos()));
+        outerBeforeShow_ = outer;
+        move(outer);
+        return;
+    }
+    outerAfterMap_.reset();  // a newer position wins over a pending correction
+    if (const std::optional<FrameExtents> extents = CurrentFrameExtents(windowHandle())) {
+        const QPoint client = geometry().topLeft();
+        placeClient(withEdges(client - QPoint(extents->left, extents->top)), *extents);
+    } else {
+        move(withEdges(pos()));  // the toolkit's own idea of the frame
+    }
+}
+
+void Form1::setVisible(bool visible) {
+    if (visible && !isVisible() && outerBeforeShow_) {
+        const QPoint outer = *outerBeforeShow_;
+        outerBeforeShow_.reset();
+        placeBeforeFirstMap(outer);
+    }
+    QWidget::setVisible(visible);
+}
+
+void Form1::placeBeforeFirstMap(QPoint outer) {
+    // Asked now, not when the position was set: the layout and decorations
+    // that decide the frame are final only at this point.
+    const FrameEstimate frame = EstimateFrameExtents(windowHandle(), kFrameAnswerWait);
+    switch (frame.status) {
+        case FrameEstimate::Status::Known:
+            placeClient(outer, frame.extents);
+            break;
+        case FrameEstimate::Status::Later:
+            outerAfterMap_ = outer;
+            QWidget::windowHandle()->installEventFilter(this);
+            break;
+        case FrameEstimate::Status::Unavailable:
+            break;  // placed by move() already
+    }
+    // The toolkit leaves the placement to the window manager when the
+    // position it holds for the native window is unchanged (a corner of 0,0,
+    // say); a position asked for must be kept even then.
+    if (QWindow* window = QWidget::windowHandle()) {
+        window->setGeometry(geometry());
+    }
+}
+
+void Form1::placeAfterMap() {
+    if (!outerAfterMap_) {
+        return;
+    }
+    const QPoint outer = *outerAfterMap_;
+    outerAfterMap_.reset();
+    if (const std::optional<FrameExtents> extents = CurrentFrameExtents(windowHandle())) {
+        placeClient(outer, *extents);
+    }
+}
+
+void Form1::placeClient(QPoint outer, const FrameExtents& extents) {
+    // The extents are device pixels, the widget's geometry is not.
+    const QWindow* window = QWidget::windowHandle();
+    const qreal ratio = window != nullptr ? window->devicePixelRatio() : 1.0;
+    const QPoint frame(qRound(extents.left / ratio), qRound(extents.top / ratio));
+    setGeometry(QRect(LimitedPoint(outer + frame), size()));
 }
 
 void Form1::showUsageMessage(std::u16string_view title, std::u16string_view text) {
@@ -366,6 +456,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 if (code == 0) {
                     return true;  // the handler consumed the key
                 }
+            }
+            break;
+        case QEvent::Expose:
+            // Mapped, so the window manager has set the frame extents it
+            // could not give in advance; corrected from the event loop, not
+            // in the middle of the toolkit's exposure handling.
+            if (outerAfterMap_ && watched == QWidget::windowHandle()) {
+                watched->removeEventFilter(this);
+                QMetaObject::invokeMethod(this, &Form1::placeAfterMap, Qt::QueuedConnection);
             }
             break;
         case QEvent::MouseButtonRelease:

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
@@ -21,6 +22,7 @@ namespace tintwick {
 
 class ClassFactory;
 class ColorExchange;
+struct FrameExtents;
 class xLine;
 
 // The program's only window: the colour editor, the Get and Set buttons and
@@ -61,6 +63,10 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     void showUsageMessage(std::u16string_view title, std::u16string_view text) override;
     void closeWindow() override;
 
+    // A position set before showing is applied when the window is first
+    // shown, once the frame the window manager will give it is known.
+    void setVisible(bool visible) override;
+
     // EditorView
     std::u16string componentText(int index) const override;
     void setComponentText(int index, std::u16string_view text) override;
@@ -86,12 +92,22 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     int componentIndexOf(QObject* object) const;
     // The four buttons' Click: the exchange, then its failure, if any, shown.
     void exchangeClicked(bool isFill, bool isSet);
+    // Positions are of the outer (frame) edge; an edge left out keeps its place.
+    void moveOuterEdge(std::optional<int> left, std::optional<int> top);
+    void placeBeforeFirstMap(QPoint outer);
+    void placeAfterMap();
+    void placeClient(QPoint outer, const FrameExtents& extents);
 
     ColorEditor editor_{*this};
     std::unique_ptr<ClassFactory> defaultFactory_;
     std::unique_ptr<ColorExchange> exchange_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
+    // The outer top-left corner asked for while hidden, applied on showing.
+    std::optional<QPoint> outerBeforeShow_;
+    // The same corner while the window manager owes the frame extents: the
+    // window is corrected once it is mapped and they are known.
+    std::optional<QPoint> outerAfterMap_;
 
     QLabel* lblColor_ = nullptr;
     QRadioButton* optRGB_ = nullptr;

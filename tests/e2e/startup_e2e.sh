@@ -2,7 +2,7 @@
 # Starts the real program with command-line options and checks what the
 # window manager sees. Runs on a display with openbox (scripts/with-x11).
 set -uo pipefail
-program=$1
+program=$(readlink -f "$1")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -18,12 +18,22 @@ wait_window() {
   return 1
 }
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
-# The outer (frame) left and top edge: the client's place less the frame extents.
+# The outer (frame) left and top edge: the client's place on the screen less
+# the frame extents. The client's place comes from xwininfo's absolute
+# position (the X server's own translation to root coordinates); xdotool's
+# geometry adds the frame offset a second time for reparented windows.
 outer_position() {
-  local id=$1 x y left top
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  read -r left _ top _ < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  echo "$((X - left)),$((Y - top))"
+  local id=$1 info x y extents left top
+  info=$(xwininfo -id "$id" 2>/dev/null) || { echo "no-window"; return; }
+  x=$(sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null)
+  if [ -z "$x" ] || [ -z "$y" ] || ! grep -q '= ' <<<"$extents"; then
+    echo "unknown"
+    return
+  fi
+  read -r left _ top _ < <(sed 's/.*= //; s/,//g' <<<"$extents")
+  echo "$((x - left)),$((y - top))"
 }
 client_size() {
   local id=$1
@@ -42,6 +52,17 @@ if id=$(wait_window Tintwick); then
   net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && pass "topmost by default" || fail "not topmost: $(net_wm_state "$id")"
 else
   fail "no window for /x=100 /y=50 /layout=3"
+fi
+stop "$pid"
+
+# 1b. At the screen's corner the whole frame, title bar included, is on screen.
+"$program" /x=0 /y=0 &
+pid=$!
+if id=$(wait_window Tintwick); then
+  sleep 0.2
+  [ "$(outer_position "$id")" = "0,0" ] && pass "frame at 0,0" || fail "frame at $(outer_position "$id"), not 0,0"
+else
+  fail "no window for /x=0 /y=0"
 fi
 stop "$pid"
 
@@ -98,7 +119,7 @@ if id=$(wait_window "Command Line Options"); then
   expected=$'Command Line Options\n\n/x=[window X coordinate]\n\n/y=[window Y coordinate]\n\n/layout=[1,2,3]\n\n/ontop=[0,1]\n\nExample: \ncolourpick /x=0 /y=0 /layout=2 /ontop=1'
   [ "$text" = "$expected" ] && pass "usage text" || fail "usage text was: $text"
   xdotool search --onlyvisible --name '^Tintwick$' >/dev/null 2>&1 && fail "main window shown with the usage message" || pass "main window not shown"
-  xdotool key --window "$id" Return
+  xdotool key --window "$id" Return 2>/dev/null  # the window may be gone before the key is released
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$pid" 2>/dev/null; then
     fail "still running after OK"

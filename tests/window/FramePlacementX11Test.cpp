@@ -1,0 +1,242 @@
+// Placing the main window by its outer (frame) edge on a real X server. Run
+// once with openbox and once without any window manager; both must put the
+// outer corner where it was asked, the first time the window appears.
+#include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/Form1.h"
+#include "window/FrameExtents.h"
+
+using tintwick::EstimateFrameExtents;
+using tintwick::FrameEstimate;
+using tintwick::FrameExtents;
+
+namespace {
+
+constexpr int kTimeoutMs = 5000;
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The X server's view through a connection of its own, so every answer is a
+// fresh round trip and nothing depends on what the toolkit has cached.
+class XProbe {
+  public:
+    XProbe() : m_connection(xcb_connect(nullptr, nullptr)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~XProbe() { xcb_disconnect(m_connection); }
+    XProbe(const XProbe&) = delete;
+    XProbe& operator=(const XProbe&) = delete;
+
+    bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name, xcb_atom_t type) {
+        const auto atomCookie = xcb_intern_atom(
+            m_connection, 0, static_cast<std::uint16_t>(std::string(name).size()), name);
+        Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(m_connection, atomCookie, nullptr), &std::free);
+        if (!atom) {
+            return {};
+        }
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(
+                m_connection, xcb_get_property(m_connection, 0, window, atom->atom, type, 0, 64),
+                nullptr),
+            &std::free);
+        if (!reply || reply->format != 32) {
+            return {};
+        }
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+    }
+
+    bool hasWindowManager() {
+        return !cardinals(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+    }
+
+    bool isViewable(WId window) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(
+                m_connection,
+                xcb_get_window_attributes(m_connection, static_cast<xcb_window_t>(window)),
+                nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // Left, right, top, bottom; all 0 while there is no frame.
+    std::optional<FrameExtents> extents(WId window) {
+        const auto values =
+            cardinals(static_cast<xcb_window_t>(window), "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        if (values.size() != 4) {
+            return std::nullopt;
+        }
+        return FrameExtents{int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+    }
+
+    // The client area's corner in root coordinates, as the X server has it.
+    QPoint clientCorner(WId window) {
+        Reply<xcb_translate_coordinates_reply_t> place(
+            xcb_translate_coordinates_reply(
+                m_connection,
+                xcb_translate_coordinates(m_connection, static_cast<xcb_window_t>(window), m_root,
+                                          0, 0),
+                nullptr),
+            &std::free);
+        return place ? QPoint(place->dst_x, place->dst_y) : QPoint(-99999, -99999);
+    }
+
+    // Where the frame's outer corner is: the client's corner less the frame.
+    QPoint outerCorner(WId window) {
+        const FrameExtents frame = extents(window).value_or(FrameExtents{});
+        return clientCorner(window) - QPoint(frame.left, frame.top);
+    }
+
+  private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+}  // namespace
+
+class FramePlacementX11Test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void estimateMatchesTheFrameGiven();
+    void estimateWithoutAWindowIsUnavailable();
+    void outerCornerFromTheFirstMap_data();
+    void outerCornerFromTheFirstMap();
+    void movesOfAShownWindowAreOuter();
+    void limitsToWhatTheServerTakes();
+
+  private:
+    // Shows the window and waits until the X server shows it.
+    bool showAndWaitMapped(QWidget& window);
+
+    std::unique_ptr<XProbe> m_x;
+    bool m_wm = false;
+};
+
+void FramePlacementX11Test::initTestCase() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QSKIP("needs the xcb platform (run through scripts/with-x11)");
+    }
+    m_x = std::make_unique<XProbe>();
+    QVERIFY(m_x->ok());
+    m_wm = m_x->hasWindowManager();
+    qInfo("window manager: %s", m_wm ? "yes" : "none");
+}
+
+bool FramePlacementX11Test::showAndWaitMapped(QWidget& window) {
+    window.show();
+    return QTest::qWaitFor([&] { return m_x->isViewable(window.winId()); }, kTimeoutMs);
+}
+
+void FramePlacementX11Test::estimateMatchesTheFrameGiven() {
+    // The same kind of window as the main one: fixed size, no maximize.
+    tintwick::Form1 form;
+    const FrameEstimate estimate = EstimateFrameExtents(form.winId(), std::chrono::seconds(2));
+    if (!m_wm) {
+        QCOMPARE(estimate.status, FrameEstimate::Status::Unavailable);
+        return;
+    }
+    QCOMPARE(estimate.status, FrameEstimate::Status::Known);
+    QVERIFY(estimate.extents.top > 0);  // openbox gives a title bar
+    QVERIFY(showAndWaitMapped(form));
+    QCOMPARE(m_x->extents(form.winId()), std::optional<FrameExtents>(estimate.extents));
+    QCOMPARE(tintwick::CurrentFrameExtents(form.winId()),
+             std::optional<FrameExtents>(estimate.extents));
+}
+
+void FramePlacementX11Test::estimateWithoutAWindowIsUnavailable() {
+    WId gone = 0;
+    {
+        QWidget window;
+        gone = window.winId();
+    }  // the id now names no window
+    for (const std::uintptr_t handle :
+         {std::uintptr_t{0}, std::uintptr_t{gone}, std::uintptr_t{0x1'0000'0000}}) {
+        QCOMPARE(EstimateFrameExtents(handle, std::chrono::milliseconds(50)).status,
+                 FrameEstimate::Status::Unavailable);
+        QCOMPARE(tintwick::CurrentFrameExtents(handle), std::nullopt);
+    }
+}
+
+void FramePlacementX11Test::outerCornerFromTheFirstMap_data() {
+    QTest::addColumn<QPoint>("outer");
+    QTest::newRow("100,50") << QPoint(100, 50);
+    QTest::newRow("screen corner: title bar on screen") << QPoint(0, 0);
+    QTest::newRow("lower right") << QPoint(900, 800);
+}
+
+void FramePlacementX11Test::outerCornerFromTheFirstMap() {
+    QFETCH(QPoint, outer);
+    tintwick::Form1 form;
+    // As start-up does it: the handle is taken (for the topmost band) and the
+    // options are applied before the window is shown, one edge at a time.
+    (void)form.windowHandle();
+    form.setLeftTwips(static_cast<float>(outer.x()) * form.twipsPerPixelX());
+    form.setTopTwips(static_cast<float>(outer.y()) * form.twipsPerPixelY());
+    QVERIFY(showAndWaitMapped(form));
+    // Where it first appears, before any correction could run...
+    QCOMPARE(m_x->outerCorner(form.winId()), outer);
+    // ...and where it stays.
+    QTest::qWait(200);
+    QCOMPARE(m_x->outerCorner(form.winId()), outer);
+    if (m_wm) {
+        QVERIFY(m_x->extents(form.winId())->top > 0);
+    }
+}
+
+void FramePlacementX11Test::movesOfAShownWindowAreOuter() {
+    tintwick::Form1 form;
+    (void)form.windowHandle();
+    form.setLeftTwips(100 * form.twipsPerPixelX());
+    form.setTopTwips(50 * form.twipsPerPixelY());
+    QVERIFY(showAndWaitMapped(form));
+    // Each move keeps the other edge where the window is, so it waits until
+    // the toolkit has heard from the server where that is.
+    const auto settledAt = [&](QPoint outer) {
+        return QTest::qWaitFor(
+            [&] {
+                return m_x->outerCorner(form.winId()) == outer &&
+                       form.geometry().topLeft() == m_x->clientCorner(form.winId());
+            },
+            kTimeoutMs);
+    };
+    QVERIFY(settledAt(QPoint(100, 50)));
+
+    form.setLeftTwips(300 * form.twipsPerPixelX());
+    QVERIFY2(settledAt(QPoint(300, 50)), qPrintable(QString("outer corner at %1,%2")
+                                                        .arg(m_x->outerCorner(form.winId()).x())
+                                                        .arg(m_x->outerCorner(form.winId()).y())));
+    form.setTopTwips(0);
+    QVERIFY2(settledAt(QPoint(300, 0)), qPrintable(QString("outer corner at %1,%2")
+                                                       .arg(m_x->outerCorner(form.winId()).x())
+                                                       .arg(m_x->outerCorner(form.winId()).y())));
+}
+
+void FramePlacementX11Test::limitsToWhatTheServerTakes() {
+    // X11 positions are 16-bit; beyond that the nearest position is taken.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    tintwick::Form1 form;
+    form.setLeftTwips(kInfinity);
+    form.setTopTwips(-kInfinity);
+    QCOMPARE(form.pos(), QPoint(32767, -32768));
+    form.setLeftTwips(std::nanf(""));
+    QCOMPARE(form.pos(), QPoint(0, -32768));
+}
+
+QTEST_MAIN(FramePlacementX11Test)
+#include "FramePlacementX11Test.moc"
