@@ -26,7 +26,7 @@ constexpr std::uint32_t kMaxSupportedAtoms = 4096;
 // How often the answer is looked for while waiting. Each look is one round
 // trip; the toolkit's own connection is shared, so its events are left to it
 // and the property is read instead of watched.
-constexpr auto kPollInterval = std::chrono::microseconds(500);
+constexpr auto kPollInterval = std::chrono::microseconds(200);
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
