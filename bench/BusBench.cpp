@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+#include "BoxesOnlyEditor.h"
 #include "BusTestSupport.h"
 #include "bus/BusClassFactory.h"
 #include "bus/BusNames.h"
@@ -24,18 +25,6 @@ namespace {
 
 using namespace tintwick;
 using Clock = std::chrono::steady_clock;
-
-class BoxesOnly : public ExchangeEditor {
-  public:
-    std::u16string componentText(int index) const override { return texts_[index]; }
-    void setComponentText(int index, std::u16string_view text) override {
-        texts_[index] = std::u16string(text);
-    }
-    void RefreshHex() override {}
-
-  private:
-    std::array<std::u16string, 3> texts_{u"12", u"200", u"99"};
-};
 
 // The bare call: Ping on the host's class object, resolved to its unique name
 // as the client's steps are.
@@ -113,7 +102,7 @@ void BusSetFill(benchmark::State& state) {
         return;
     }
     BusClassFactory factory;
-    BoxesOnly editor;
+    bench::BoxesOnlyEditor editor;
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
     if (!exchange.ExchangeColor(true, false).ok()) {

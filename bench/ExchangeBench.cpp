@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BoxesOnlyEditor.h"
 #include "host/ColorExchange.h"
 #include "host/DrawingHost.h"
 #include "host/ExchangeEditor.h"
@@ -15,19 +16,6 @@
 namespace {
 
 using namespace tintwick;
-
-// The component boxes alone: a set reads them and writes nothing back.
-class BoxesOnly : public ExchangeEditor {
-  public:
-    std::u16string componentText(int index) const override { return texts_[index]; }
-    void setComponentText(int index, std::u16string_view text) override {
-        texts_[index] = std::u16string(text);
-    }
-    void RefreshHex() override {}
-
-  private:
-    std::array<std::u16string, 3> texts_{u"12", u"200", u"99"};
-};
 
 void SetFillOverSelectedShapes(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
@@ -45,7 +33,7 @@ void SetFillOverSelectedShapes(benchmark::State& state) {
     }
     document.selectAll();
     StandInClassFactory factory(host);
-    BoxesOnly editor;
+    bench::BoxesOnlyEditor editor;
     ColorExchange exchange(factory, editor);
     std::int64_t steps = 0;
     for (auto _ : state) {

@@ -1,12 +1,11 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "host/DeferredClassFactory.h"
 #include "startup/CommandLine.h"
+#include "startup/DisplayAvailable.h"
 #include "startup/Startup.h"
 #include "window/Form1.h"
 
@@ -14,24 +13,10 @@
 #include "bus/BusClassFactory.h"
 #endif
 
-namespace {
-
-// Without any display the toolkit would abort with a trace; say it in one line.
-bool DisplayAvailable() {
-    const std::string_view platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
-        return true;  // offscreen, vnc, ...: no display server needed
-    }
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    if (!DisplayAvailable()) {
-        std::fprintf(stderr, "tintwick: no display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    if (!tintwick::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "tintwick: no display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
     // Every argument is the program's own, and an unknown one brings the usage

@@ -3,9 +3,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string_view>
 
 #include "bus/BusHostServer.h"
 #include "drawhost/BuiltInScene.h"
@@ -14,24 +12,13 @@
 #include "drawhost/MessageText.h"
 #include "drawhost/SceneLoader.h"
 #include "host/DrawingHost.h"
+#include "startup/DisplayAvailable.h"
 
 namespace {
 
 int Fail(const QString& message, int code) {
     std::fprintf(stderr, "tintwick-drawhost: %s\n", qPrintable(tintwick::OneLine(message)));
     return code;
-}
-
-// Without any display the toolkit would abort with a trace; say it in one line.
-bool DisplayAvailable() {
-    const char* platformVariable = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view platform = platformVariable ? platformVariable : "";
-    if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland")) {
-        return true;  // offscreen, vnc, ...: no display server needed
-    }
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 }  // namespace
@@ -65,7 +52,7 @@ int main(int argc, char** argv) {
         scene = tintwick::BuiltInScene();
     }
 
-    if (!DisplayAvailable()) {
+    if (!tintwick::DisplayAvailable()) {
         return Fail(QStringLiteral("no display found (DISPLAY and WAYLAND_DISPLAY are not set)"),
                     1);
     }
