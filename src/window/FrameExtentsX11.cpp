@@ -14,6 +14,7 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+#include "window/XcbSupport.h"
 
 namespace tintwick {
 
@@ -28,27 +29,12 @@ constexpr std::uint32_t kMaxSupportedAtoms = 4096;
 // and the property is read instead of watched.
 constexpr auto kPollInterval = std::chrono::microseconds(200);
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 struct Atoms {
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
     xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
     xcb_atom_t supported = XCB_ATOM_NONE;
     xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
 };
-
-xcb_connection_t* X11Connection() {
-    // Only the xcb platform has an X connection.
-    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return nullptr;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 std::optional<xcb_window_t> WindowOf(std::uintptr_t handle) {
     if (handle == 0 || handle > std::numeric_limits<xcb_window_t>::max()) {
@@ -57,42 +43,11 @@ std::optional<xcb_window_t> WindowOf(std::uintptr_t handle) {
     return static_cast<xcb_window_t>(handle);
 }
 
-// The reply to a request; errors are of no interest (a missing reply says
-// enough) and are dropped here instead of reaching the toolkit's log.
-template <typename ReplyFunction, typename Cookie>
-auto Fetch(ReplyFunction replyFunction, xcb_connection_t* connection, Cookie cookie) {
-    xcb_generic_error_t* error = nullptr;
-    auto* reply = replyFunction(connection, cookie, &error);
-    std::free(error);
-    return Reply<std::remove_pointer_t<decltype(reply)>>(reply);
-}
-
-template <typename Cookie>
-void Discard(xcb_connection_t* connection, Cookie cookie) {
-    xcb_discard_reply(connection, cookie.sequence);
-}
-
-xcb_intern_atom_cookie_t Intern(xcb_connection_t* connection, const char* name) {
-    return xcb_intern_atom(connection, 0,
-                           static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
-}
-
 bool InternAtoms(xcb_connection_t* connection, Atoms& atoms) {
-    const xcb_intern_atom_cookie_t cookies[] = {
-        Intern(connection, "_NET_FRAME_EXTENTS"), Intern(connection, "_NET_REQUEST_FRAME_EXTENTS"),
-        Intern(connection, "_NET_SUPPORTED"), Intern(connection, "_NET_SUPPORTING_WM_CHECK")};
-    xcb_atom_t* const targets[] = {&atoms.frameExtents, &atoms.requestFrameExtents,
-                                   &atoms.supported, &atoms.supportingWmCheck};
-    bool ok = true;
-    for (std::size_t i = 0; i < std::size(cookies); ++i) {
-        const auto reply = Fetch(xcb_intern_atom_reply, connection, cookies[i]);
-        if (reply == nullptr) {
-            ok = false;
-        } else {
-            *targets[i] = reply->atom;
-        }
-    }
-    return ok;
+    return xcb::InternAtoms(connection, {{"_NET_FRAME_EXTENTS", &atoms.frameExtents},
+                                         {"_NET_REQUEST_FRAME_EXTENTS", &atoms.requestFrameExtents},
+                                         {"_NET_SUPPORTED", &atoms.supported},
+                                         {"_NET_SUPPORTING_WM_CHECK", &atoms.supportingWmCheck}});
 }
 
 xcb_get_property_cookie_t AskProperty(xcb_connection_t* connection, xcb_window_t window,
@@ -104,7 +59,7 @@ xcb_get_property_cookie_t AskProperty(xcb_connection_t* connection, xcb_window_t
 // or the property does not exist or has another form.
 std::vector<std::uint32_t> Values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie,
                                   xcb_atom_t type) {
-    const auto reply = Fetch(xcb_get_property_reply, connection, cookie);
+    const auto reply = xcb::Fetch(xcb_get_property_reply, connection, cookie);
     if (reply == nullptr || reply->format != 32 || reply->type != type) {
         return {};
     }
@@ -166,16 +121,16 @@ void RequestExtents(xcb_connection_t* connection, xcb_window_t window, xcb_windo
     message.format = 32;
     message.window = window;
     message.type = atoms.requestFrameExtents;
-    Discard(connection, xcb_send_event_checked(connection, 0, root,
-                                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                               reinterpret_cast<const char*>(&message)));
+    xcb::Discard(connection, xcb_send_event_checked(connection, 0, root,
+                                                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                    reinterpret_cast<const char*>(&message)));
 }
 
 }  // namespace
 
 std::optional<FrameExtents> CurrentFrameExtents(std::uintptr_t handle) {
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = xcb::ToolkitConnection();
     const std::optional<xcb_window_t> window = WindowOf(handle);
     Atoms atoms;
     if (connection == nullptr || !window || !InternAtoms(connection, atoms)) {
@@ -186,7 +141,7 @@ std::optional<FrameExtents> CurrentFrameExtents(std::uintptr_t handle) {
 
 FrameEstimate EstimateFrameExtents(std::uintptr_t handle, std::chrono::milliseconds wait) {
     const auto start = std::chrono::steady_clock::now();
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = xcb::ToolkitConnection();
     const std::optional<xcb_window_t> window = WindowOf(handle);
     if (connection == nullptr || !window) {
         return {};
@@ -196,7 +151,7 @@ FrameEstimate EstimateFrameExtents(std::uintptr_t handle, std::chrono::milliseco
     const auto geometryCookie = xcb_get_geometry(connection, *window);
     Atoms atoms;
     const bool interned = InternAtoms(connection, atoms);
-    const auto geometry = Fetch(xcb_get_geometry_reply, connection, geometryCookie);
+    const auto geometry = xcb::Fetch(xcb_get_geometry_reply, connection, geometryCookie);
     if (geometry == nullptr || !interned) {
         return {};
     }
@@ -213,7 +168,7 @@ FrameEstimate EstimateFrameExtents(std::uintptr_t handle, std::chrono::milliseco
 
     // Extents left from an earlier showing would pass for the answer; they
     // are dropped first so that only the window manager's new answer counts.
-    Discard(connection, xcb_delete_property_checked(connection, *window, atoms.frameExtents));
+    xcb::Discard(connection, xcb_delete_property_checked(connection, *window, atoms.frameExtents));
     RequestExtents(connection, *window, geometry->root, atoms);
     xcb_flush(connection);
     const auto deadline = start + wait;

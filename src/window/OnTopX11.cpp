@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <vector>
+#include "window/XcbSupport.h"
 
 namespace tintwick {
 
@@ -25,62 +26,23 @@ constexpr std::uint32_t kSourceApplication = 1;
 constexpr std::uint32_t kWmStateWithdrawn = 0;
 constexpr std::uint32_t kMaxStateAtoms = 1024;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 struct Atoms {
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
     xcb_atom_t wmState = XCB_ATOM_NONE;
 };
 
-xcb_connection_t* X11Connection() {
-    // Only the xcb platform has an X connection; on Wayland or offscreen
-    // there is no window-manager request to make.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || qGuiApp == nullptr) {
-        return nullptr;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// Errors of these requests are of no interest (the answer is ignored), so
-// they are collected and dropped here instead of reaching the toolkit's log.
-template <typename Cookie>
-void Discard(xcb_connection_t* connection, Cookie cookie) {
-    xcb_discard_reply(connection, cookie.sequence);
-}
-
 bool InternAtoms(xcb_connection_t* connection, Atoms& atoms) {
-    const auto intern = [connection](const char* name) {
-        return xcb_intern_atom(
-            connection, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
-    };
-    const xcb_intern_atom_cookie_t cookies[] = {intern("_NET_WM_STATE"),
-                                                intern("_NET_WM_STATE_ABOVE"), intern("WM_STATE")};
-    xcb_atom_t* const targets[] = {&atoms.netWmState, &atoms.netWmStateAbove, &atoms.wmState};
-    bool ok = true;
-    for (std::size_t i = 0; i < std::size(cookies); ++i) {
-        xcb_generic_error_t* error = nullptr;
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], &error));
-        std::free(error);
-        if (reply == nullptr) {
-            ok = false;
-        } else {
-            *targets[i] = reply->atom;
-        }
-    }
-    return ok;
+    return xcb::InternAtoms(connection, {{"_NET_WM_STATE", &atoms.netWmState},
+                                         {"_NET_WM_STATE_ABOVE", &atoms.netWmStateAbove},
+                                         {"WM_STATE", &atoms.wmState}});
 }
 
 // True while the window manager manages the window (normal or iconic); then
 // only a client message may change its state.
 bool IsManaged(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms) {
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, atoms.wmState, atoms.wmState, 0, 1),
         &error));
     std::free(error);
@@ -97,7 +59,7 @@ void EditStateProperty(xcb_connection_t* connection, xcb_window_t window, const 
                        bool add) {
     std::vector<xcb_atom_t> states;
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, kMaxStateAtoms),
         &error));
@@ -118,12 +80,12 @@ void EditStateProperty(xcb_connection_t* connection, xcb_window_t window, const 
         std::erase(states, atoms.netWmStateAbove);
     }
     if (states.empty()) {
-        Discard(connection, xcb_delete_property_checked(connection, window, atoms.netWmState));
+        xcb::Discard(connection, xcb_delete_property_checked(connection, window, atoms.netWmState));
     } else {
-        Discard(connection, xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window,
-                                                        atoms.netWmState, XCB_ATOM_ATOM, 32,
-                                                        static_cast<std::uint32_t>(states.size()),
-                                                        states.data()));
+        xcb::Discard(connection,
+                     xcb_change_property_checked(
+                         connection, XCB_PROP_MODE_REPLACE, window, atoms.netWmState, XCB_ATOM_ATOM,
+                         32, static_cast<std::uint32_t>(states.size()), states.data()));
     }
 }
 
@@ -138,17 +100,17 @@ void RequestAbove(xcb_connection_t* connection, xcb_window_t window, xcb_window_
     message.data.data32[1] = atoms.netWmStateAbove;
     message.data.data32[2] = 0;
     message.data.data32[3] = kSourceApplication;
-    Discard(connection, xcb_send_event_checked(connection, 0, root,
-                                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                               reinterpret_cast<const char*>(&message)));
+    xcb::Discard(connection, xcb_send_event_checked(connection, 0, root,
+                                                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                    reinterpret_cast<const char*>(&message)));
 }
 
 void ApplyAbove(std::uintptr_t handle, bool add) {
     if (handle == 0 || handle > std::numeric_limits<xcb_window_t>::max()) {
         return;
     }
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = xcb::ToolkitConnection();
     if (connection == nullptr) {
         return;
     }
@@ -156,7 +118,7 @@ void ApplyAbove(std::uintptr_t handle, bool add) {
 
     // Also tells whether the handle names a window at all, and on which root.
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_geometry_reply_t> geometry(
+    xcb::Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error));
     std::free(error);
     Atoms atoms;
