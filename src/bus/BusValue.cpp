@@ -72,8 +72,18 @@ void RegisterBusTypes() {
 }
 
 bool IsBusObjectPath(const QString& path) {
-    return path.startsWith(QLatin1String(bus::kObjectPathPrefix)) &&
-           path.size() > int(sizeof(bus::kObjectPathPrefix) - 1);
+    // The host numbers its objects; anything else under the prefix (deeper
+    // paths, names) is not one it handed out.
+    const qsizetype prefix = qsizetype(sizeof(bus::kObjectPathPrefix) - 1);
+    if (!path.startsWith(QLatin1String(bus::kObjectPathPrefix)) || path.size() == prefix) {
+        return false;
+    }
+    for (qsizetype i = prefix; i < path.size(); ++i) {
+        if (path[i] < QLatin1Char('0') || path[i] > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace tintwick

@@ -73,6 +73,11 @@ TEST(BusValueTest, OnlyTheProtocolsTypesDecode) {
     EXPECT_TRUE(IsBusObjectPath(QStringLiteral("/org/tintwick/Object/12")));
     EXPECT_FALSE(IsBusObjectPath(QStringLiteral("/org/tintwick/Object/")));
     EXPECT_FALSE(IsBusObjectPath(QStringLiteral("/org/freedesktop/DBus")));
+    // Under the prefix, only the numbers the host gives its objects.
+    for (const char* path : {"/org/tintwick/Object/1/2", "/org/tintwick/Object/abc",
+                             "/org/tintwick/Object/12a", "/org/tintwick/Object/_1"}) {
+        EXPECT_FALSE(IsBusObjectPath(QLatin1String(path))) << path;
+    }
 }
 
 TEST(BusReplyTest, RepliesAreJudgedByTypeSenderAndSignature) {
