@@ -44,6 +44,13 @@ using tintwick::BusValue;
 
 constexpr int kMaxDepth = 6;
 constexpr int kMaxElements = 4;
+// A D-Bus signature holds at most 255 characters; libdbus hangs or crashes
+// on a value marshalled here whose type is longer (no peer can send one).
+// Every type the builder writes costs at least one character of this budget
+// (a container the most any takes, up front), so that even the fields still
+// open once it is spent leave every signature short enough.
+constexpr int kTypeBudget = 100;
+constexpr int kContainerCost = 5;
 
 // The longest text of the transport's own in a reason, without the member's
 // name and the peer's text.
@@ -223,6 +230,11 @@ class Builder {
         if (depth >= kMaxDepth && kind >= kVariant) {
             kind = kInt;
         }
+        const bool container = kind >= kTexts && kind < kInvalid;
+        if (container && budget_ < kContainerCost) {
+            kind = kInt;
+        }
+        budget_ -= container && kind != kInt ? kContainerCost : 1;
         // Qt cannot marshal these, and leaks a container that holds one.
         if ((wire_ || depth > 0) && kind >= kInvalid) {
             kind = kText;
@@ -305,7 +317,12 @@ class Builder {
 
     // One complete value inside a container.
     void append(QDBusArgument& out, int depth) {
-        switch (in_.ConsumeIntegralInRange(0, 9)) {
+        int choice = in_.ConsumeIntegralInRange(0, 9);
+        if (choice >= 7 && (depth >= kMaxDepth || budget_ < kContainerCost)) {
+            choice = 1;
+        }
+        budget_ -= choice >= 7 ? kContainerCost : 2;
+        switch (choice) {
             case 0:
                 out << in_.ConsumeBool();
                 return;
@@ -328,14 +345,10 @@ class Builder {
                 out << signature(true);
                 return;
             case 7:
-                out << QDBusVariant(depth >= kMaxDepth ? QVariant(1) : value(depth + 1));
+                out << QDBusVariant(value(depth + 1));
                 return;
             default:
-                if (depth < kMaxDepth) {
-                    appendContainer(out, depth + 1);
-                } else {
-                    out << 0;
-                }
+                appendContainer(out, depth + 1);
                 return;
         }
     }
@@ -387,6 +400,7 @@ class Builder {
   private:
     FuzzedDataProvider& in_;
     bool wire_;
+    int budget_ = kTypeBudget;
 };
 
 // What decoding `sent` should give, once it has crossed the bus if `wire`.
