@@ -454,17 +454,28 @@ void CheckDecoded(const QVariant& contents, const QVariant* sent, bool wire) {
     }
 }
 
+// The text as one line: every control character and line separator a blank.
+std::u16string OneLine(const QString& text) {
+    std::u16string line = text.toStdU16String();
+    for (char16_t& c : line) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            c = u' ';
+        }
+    }
+    return line;
+}
+
 void CheckPeerReason(const QString& text) {
     const std::u16string reason = tintwick::PeerReason(text);
     const std::size_t limit = tintwick::kMaxPeerReasonLength;
     if (std::size_t(text.size()) <= limit) {
-        FUZZ_CHECK(reason == text.toStdU16String());
+        FUZZ_CHECK(reason == OneLine(text));
         return;
     }
     FUZZ_CHECK(reason.size() <= limit + 3 && reason.ends_with(u"..."));
     const std::u16string kept = reason.substr(0, reason.size() - 3);
     FUZZ_CHECK(kept.size() + 1 >= limit);
-    FUZZ_CHECK(text.startsWith(QString::fromStdU16String(kept)));
+    FUZZ_CHECK(OneLine(text).starts_with(kept));
     FUZZ_CHECK(kept.empty() || !QChar::isHighSurrogate(kept.back()));
 }
 

@@ -39,6 +39,14 @@ std::u16string PeerReason(const QString& message) {
         }
         text = text.left(cut) + QStringLiteral("...");
     }
+    // The peer's words stay on the one line they are shown on: a line break
+    // could make them pass for the program's own lines of the message.
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) {
+            c = QLatin1Char(' ');
+        }
+    }
     return text.toStdU16String();
 }
 

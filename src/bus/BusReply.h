@@ -23,7 +23,8 @@ struct BusReplyCheck {
 BusReplyCheck CheckBusReply(const QDBusMessage& reply, const QString& expectedSender,
                             const QString& expectedSignature, const QString& member);
 
-// A reason text sent by the peer, cut to a length a message box can show.
+// A reason text sent by the peer, cut to a length a message box can show,
+// with its control characters and line breaks made blanks.
 std::u16string PeerReason(const QString& message);
 
 // Longest reason taken from a peer, in UTF-16 code units.

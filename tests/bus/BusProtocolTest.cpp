@@ -152,6 +152,9 @@ TEST(BusReplyTest, APeersReasonIsCutWithoutSplittingACharacter) {
     QString straddling(kMaxPeerReasonLength - 1, QLatin1Char('a'));
     straddling += QString::fromUtf8("\xF0\x9F\x8E\xA8") + QStringLiteral("tail");
     EXPECT_EQ(PeerReason(straddling), std::u16string(kMaxPeerReasonLength - 1, u'a') + u"...");
+    // A peer cannot add lines of its own to the message.
+    EXPECT_EQ(PeerReason(QString::fromUtf16(u"no.\nFailed step: none\r\t\u2028\u0085end")),
+              u"no. Failed step: none    end");
 }
 
 }  // namespace
