@@ -318,91 +318,85 @@ class StandInColor final : public DocumentBound, public ColorInterface {
     HostColor value_;
 };
 
-class StandInFill final : public DocumentBound, public FillInterface {
-  public:
-    StandInFill(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape)
-        : DocumentBound(std::move(host), kFillInterface, u"fill", document, shape) {}
-
-    HostResult<std::int32_t> FillKind() override {
-        HostResult<Access> a = access(u"FillKind", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
-        return a.value().shape->fill.kind;
-    }
-
-    HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
-        HostResult<Access> a = access(u"FillColor", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
-        return std::shared_ptr<ColorInterface>(std::make_shared<StandInColor>(
-            host(), documentId(), shapeId(), StandInColor::Binding::Fill));
-    }
-
+// A shape's fill or outline: its kind and its colour, on the typed route and
+// by name ("Type" and the colour's member name).
+class StandInColourHolder : public DocumentBound {
   protected:
+    StandInColourHolder(std::weak_ptr<DrawingHost> host, const Guid& interfaceId,
+                        std::u16string_view role, DocumentId document, ShapeId shape,
+                        StandInColor::Binding binding, std::u16string_view colourMember)
+        : DocumentBound(std::move(host), interfaceId, role, document, shape),
+          binding_(binding),
+          colourMember_(colourMember) {}
+
+    HostResult<std::int32_t> kind(std::u16string_view operation, Route route) const {
+        HostResult<Access> a = access(operation, route);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        const Shape& shape = *a.value().shape;
+        return binding_ == StandInColor::Binding::Fill ? shape.fill.kind : shape.outline.kind;
+    }
+
+    HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation,
+                                                       Route route) const {
+        HostResult<Access> a = access(operation, route);
+        if (!a) {
+            return std::move(a).failure();
+        }
+        return std::shared_ptr<ColorInterface>(
+            std::make_shared<StandInColor>(host(), documentId(), shapeId(), binding_));
+    }
+
     HostResult<Variant> invokeMember(std::u16string_view member,
                                      std::span<Argument> arguments) override {
-        if (member != u"Type" && member != u"UniformColor") {
+        if (member != u"Type" && member != colourMember_) {
             return unknownMember(member);
         }
         if (!arguments.empty()) {
             return fail(member, Route::ByName,
                         u"\"" + std::u16string(member) + u"\" takes no argument.");
         }
-        HostResult<Access> a = access(member, Route::ByName);
-        if (!a) {
-            return std::move(a).failure();
-        }
         if (member == u"Type") {
-            return Variant(a.value().shape->fill.kind);
+            HostResult<std::int32_t> k = kind(member, Route::ByName);
+            if (!k) {
+                return std::move(k).failure();
+            }
+            return Variant(k.value());
         }
-        return Variant(ObjectRef(std::make_shared<StandInColor>(host(), documentId(), shapeId(),
-                                                                StandInColor::Binding::Fill)));
+        HostResult<std::shared_ptr<ColorInterface>> c = colour(member, Route::ByName);
+        if (!c) {
+            return std::move(c).failure();
+        }
+        return Variant(ObjectRef(std::move(c).value()));
+    }
+
+  private:
+    StandInColor::Binding binding_;
+    std::u16string_view colourMember_;
+};
+
+class StandInFill final : public StandInColourHolder, public FillInterface {
+  public:
+    StandInFill(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape)
+        : StandInColourHolder(std::move(host), kFillInterface, u"fill", document, shape,
+                              StandInColor::Binding::Fill, u"UniformColor") {}
+
+    HostResult<std::int32_t> FillKind() override { return kind(u"FillKind", Route::Typed); }
+    HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
+        return colour(u"FillColor", Route::Typed);
     }
 };
 
-class StandInOutline final : public DocumentBound, public OutlineInterface {
+class StandInOutline final : public StandInColourHolder, public OutlineInterface {
   public:
     StandInOutline(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape)
-        : DocumentBound(std::move(host), kOutlineInterface, u"outline", document, shape) {}
+        : StandInColourHolder(std::move(host), kOutlineInterface, u"outline", document, shape,
+                              StandInColor::Binding::Outline, u"Color") {}
 
-    HostResult<std::int32_t> OutlineKind() override {
-        HostResult<Access> a = access(u"OutlineKind", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
-        return a.value().shape->outline.kind;
-    }
-
+    HostResult<std::int32_t> OutlineKind() override { return kind(u"OutlineKind", Route::Typed); }
     HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override {
-        HostResult<Access> a = access(u"OutlineColor", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
-        return std::shared_ptr<ColorInterface>(std::make_shared<StandInColor>(
-            host(), documentId(), shapeId(), StandInColor::Binding::Outline));
-    }
-
-  protected:
-    HostResult<Variant> invokeMember(std::u16string_view member,
-                                     std::span<Argument> arguments) override {
-        if (member != u"Type" && member != u"Color") {
-            return unknownMember(member);
-        }
-        if (!arguments.empty()) {
-            return fail(member, Route::ByName,
-                        u"\"" + std::u16string(member) + u"\" takes no argument.");
-        }
-        HostResult<Access> a = access(member, Route::ByName);
-        if (!a) {
-            return std::move(a).failure();
-        }
-        if (member == u"Type") {
-            return Variant(a.value().shape->outline.kind);
-        }
-        return Variant(ObjectRef(std::make_shared<StandInColor>(host(), documentId(), shapeId(),
-                                                                StandInColor::Binding::Outline)));
+        return colour(u"OutlineColor", Route::Typed);
     }
 };
 
