@@ -1,4 +1,5 @@
 #include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "XProbe.h"
 
 #include "window/OnTop.h"
 
@@ -18,39 +20,9 @@ namespace {
 
 constexpr int kTimeoutMs = 5000;
 
-// Reads the window manager's view of things through a connection of its own,
-// so every answer is a fresh round trip to the X server.
-class XProbe {
+// The window manager's view of the always-on-top state.
+class XProbe : public tintwick::test::XProbe {
   public:
-    XProbe() : m_connection(xcb_connect(nullptr, nullptr)) {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~XProbe() { xcb_disconnect(m_connection); }
-    XProbe(const XProbe&) = delete;
-    XProbe& operator=(const XProbe&) = delete;
-
-    bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
-
-    xcb_atom_t atom(const char* name) {
-        auto cookie = xcb_intern_atom(m_connection, 0,
-                                      static_cast<std::uint16_t>(std::string(name).size()), name);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(m_connection, cookie, nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* property,
-                                         xcb_atom_t type) {
-        auto cookie = xcb_get_property(m_connection, 0, window, atom(property), type, 0, 4096);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
-        if (!reply || reply->format != 32) {
-            return {};
-        }
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-    }
-
     bool hasAbove(WId window) {
         const auto states =
             cardinals(static_cast<xcb_window_t>(window), "_NET_WM_STATE", XCB_ATOM_ATOM);
@@ -64,10 +36,6 @@ class XProbe {
         return state.empty() ? 0 : state[0];
     }
     bool isManaged(WId window) { return wmState(window) == 1; }
-
-    bool hasWindowManager() {
-        return !cardinals(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
-    }
 
     std::vector<std::uint32_t> stacking() {
         return cardinals(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
@@ -117,10 +85,6 @@ class XProbe {
         }
         return {place->dst_x, place->dst_y, size->width, size->height};
     }
-
-  private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // once with openbox and once without any window manager; both must put the
 // outer corner where it was asked, the first time the window appears.
 #include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QTest>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "XProbe.h"
 
 #include "window/Form1.h"
 #include "window/FrameExtents.h"
@@ -24,45 +26,11 @@ namespace {
 constexpr int kTimeoutMs = 5000;
 
 template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using Reply = tintwick::test::XReply<T>;
 
-// The X server's view through a connection of its own, so every answer is a
-// fresh round trip and nothing depends on what the toolkit has cached.
-class XProbe {
+// The window's place and frame as the X server has them.
+class XProbe : public tintwick::test::XProbe {
   public:
-    XProbe() : m_connection(xcb_connect(nullptr, nullptr)) {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~XProbe() { xcb_disconnect(m_connection); }
-    XProbe(const XProbe&) = delete;
-    XProbe& operator=(const XProbe&) = delete;
-
-    bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
-
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name, xcb_atom_t type) {
-        const auto atomCookie = xcb_intern_atom(
-            m_connection, 0, static_cast<std::uint16_t>(std::string(name).size()), name);
-        Reply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(m_connection, atomCookie, nullptr), &std::free);
-        if (!atom) {
-            return {};
-        }
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(
-                m_connection, xcb_get_property(m_connection, 0, window, atom->atom, type, 0, 64),
-                nullptr),
-            &std::free);
-        if (!reply || reply->format != 32) {
-            return {};
-        }
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {values, values + xcb_get_property_value_length(reply.get()) / 4};
-    }
-
-    bool hasWindowManager() {
-        return !cardinals(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
-    }
-
     bool isViewable(WId window) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(
@@ -100,10 +68,6 @@ class XProbe {
         const FrameExtents frame = extents(window).value_or(FrameExtents{});
         return clientCorner(window) - QPoint(frame.left, frame.top);
     }
-
-  private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
 };
 
 }  // namespace
