@@ -54,15 +54,6 @@ void Finish(Outcome& out, const HostStatus& status, const ColorExchange& exchang
     out.hex = editor.view.hex;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode = true) {
     auto host = std::make_shared<DrawingHost>();
     EXPECT_TRUE(BuildScenario(*host, scenario));
@@ -72,7 +63,7 @@ Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode = true) 
     ColorExchange exchange(factory, editor);
     Outcome out;
     Finish(out, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
-    out.shapes = Lines(DescribeShapes(*host));
+    out.shapes = ShapeLines(*host);
     return out;
 }
 

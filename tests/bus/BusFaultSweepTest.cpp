@@ -3,7 +3,6 @@
 // and the host's document holds exactly what the steps before it wrote.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "BusTestSupport.h"
 #include "FakeEditor.h"
@@ -37,15 +36,6 @@ struct Seen {
     std::vector<std::string> shapes;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The same exchange in-process, with step k (0: none) failing as lost host.
 Seen InProcess(const char* scenario, const Button& button, int failAt) {
     auto host = std::make_shared<DrawingHost>();
@@ -64,7 +54,7 @@ Seen InProcess(const char* scenario, const Button& button, int failAt) {
     seen.steps = exchange.lastStepCount();
     seen.boxes = editor.view.components;
     seen.hex = editor.view.hex;
-    seen.shapes = Lines(DescribeShapes(*host));
+    seen.shapes = ShapeLines(*host);
     return seen;
 }
 

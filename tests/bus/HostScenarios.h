@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/DrawingHost.h"
 
@@ -83,24 +85,34 @@ inline bool BuildScenario(DrawingHost& host, std::string_view name) {
 
 // The current document's shapes, one line each:
 //   fillKind model c0 c1 c2 c3 outlineKind model c0 c1 c2 c3
-inline std::string DescribeShapes(DrawingHost& host) {
-    std::string text;
+inline std::vector<std::string> ShapeLines(DrawingHost& host) {
+    std::vector<std::string> lines;
     DrawingDocument* document = host.currentDocument();
     if (!document) {
-        return text;
+        return lines;
     }
-    const auto colour = [&text](const HostColor& c) {
-        text += ' ' + std::to_string(c.model);
-        for (std::int32_t v : c.components) {
-            text += ' ' + std::to_string(v);
-        }
-    };
     for (const Shape& shape : document->shapes()) {
-        text += std::to_string(shape.fill.kind);
+        std::string line;
+        const auto colour = [&line](const HostColor& c) {
+            line += ' ' + std::to_string(c.model);
+            for (std::int32_t v : c.components) {
+                line += ' ' + std::to_string(v);
+            }
+        };
+        line += std::to_string(shape.fill.kind);
         colour(shape.fill.color);
-        text += ' ' + std::to_string(shape.outline.kind);
+        line += ' ' + std::to_string(shape.outline.kind);
         colour(shape.outline.color);
-        text += '\n';
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The same, as one text with a line break after each shape.
+inline std::string DescribeShapes(DrawingHost& host) {
+    std::string text;
+    for (const std::string& line : ShapeLines(host)) {
+        text += line + '\n';
     }
     return text;
 }
