@@ -11,29 +11,8 @@ pass() { echo "ok: $*"; }
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null' EXIT
 
-wait_window() {  # a visible window with exactly this name, the first one
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-visible_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
-origin() {  # the client area's place on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
-}
-click_at() {  # window, x, y in its client area
-  read -r ox oy < <(origin "$1")
-  xdotool mousemove $(($ox + $2)) $(($oy + $3)) click 1
-  sleep 0.4
-}
-pixel() {  # window, x, y in its client area: the colour shown there, #RRGGBB
-  read -r ox oy < <(origin "$1")
-  import -window root -crop "1x1+$(($ox + $2))+$(($oy + $3))" -depth 8 txt:- |
-    grep -o '#[0-9A-F]\{6\}' | head -n 1
-}
+. "$(dirname "$0")/../../scripts/lib/desktop.sh"
+
 start_host() {
   "$drawhost" --scene "$scene" &
   pids+=($!)
@@ -41,25 +20,11 @@ start_host() {
   host=$(wait_window "Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
   sleep 0.3
 }
-# One document unit is one canvas pixel; the canvas sits in the window's margin.
-canvas_at() { click_at "$host" $((11 + $1)) $((11 + $2)); }
-canvas_pixel() { pixel "$host" $((11 + $1)) $((11 + $2)); }
-# Tintwick's default layout, in client pixels.
-swatch() { pixel "$tintwick_id" 28 56; }
-type_hex() {
-  click_at "$tintwick_id" 144 41
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$1"
-  xdotool key Tab
-  sleep 0.2
-}
-press() {
-  case $1 in
-    get-fill) click_at "$tintwick_id" 147 73 ;;
-    set-fill) click_at "$tintwick_id" 147 97 ;;
-    set-outline) click_at "$tintwick_id" 211 97 ;;
-  esac
-}
+canvas_at() { canvas_click "$host" "$@"; }
+canvas_pixel_at() { canvas_pixel "$host" "$@"; }
+swatch() { tintwick_swatch "$tintwick_id"; }
+type_hex() { tintwick_type_hex "$tintwick_id" "$1"; }
+press() { tintwick_press "$tintwick_id" "$1"; }
 
 start_host
 "$tintwick" /x=0 /y=520 &
@@ -71,8 +36,8 @@ sleep 0.3
 canvas_at 70 70
 type_hex 0078FF
 press set-fill
-[ "$(canvas_pixel 70 70)" = "#0078FF" ] && pass "set fill shows in the host" || fail "set fill: host shows $(canvas_pixel 70 70)"
-[ "$(canvas_pixel 190 70)" = "#28A050" ] && pass "an unselected shape is untouched" || fail "unselected shape shows $(canvas_pixel 190 70)"
+[ "$(canvas_pixel_at 70 70)" = "#0078FF" ] && pass "set fill shows in the host" || fail "set fill: host shows $(canvas_pixel_at 70 70)"
+[ "$(canvas_pixel_at 190 70)" = "#28A050" ] && pass "an unselected shape is untouched" || fail "unselected shape shows $(canvas_pixel_at 190 70)"
 [ "$(swatch)" = "#0078FF" ] && pass "set leaves the editor as it was" || fail "swatch after set: $(swatch)"
 
 # Get Fill reads the selected shape's colour into every view.
@@ -84,7 +49,7 @@ press get-fill
 canvas_at 310 70
 type_hex FF8000
 press set-fill
-shown=$(canvas_pixel 310 70)
+shown=$(canvas_pixel_at 310 70)
 case $shown in
   "#FF8000"|"#FF7F00"|"#FF8100") pass "a CMYK shape shows the set colour ($shown)" ;;
   *) fail "CMYK shape shows $shown after a set of FF8000" ;;

@@ -7,16 +7,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-# Waits (bounded) for a visible window with exactly this name; prints its id.
-wait_window() {
-  local name=$1 id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "$0")/../../scripts/lib/desktop.sh"
+
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
 # The outer (frame) left and top edge: the client's place on the screen less
 # the frame extents. The client's place comes from xwininfo's absolute
@@ -85,13 +77,7 @@ pid=$!
 if id=$(wait_window Tintwick); then
   sleep 0.2
   before="$(outer_position "$id") $(client_size "$id")"
-  choose() {  # $1: how many times Down, from the top of the menu
-    xdotool mousemove --window "$id" 20 20 click 3
-    sleep 0.3
-    for _ in $(seq "$1"); do xdotool key Down; done
-    xdotool key Return
-    sleep 0.3
-  }
+  choose() { tintwick_menu "$id" "$1"; }  # $1: how many times Down, from the top
   choose 1
   net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && fail "menu toggle left it topmost" || pass "menu toggle: not topmost"
   [ "$(outer_position "$id") $(client_size "$id")" = "$before" ] && pass "toggle kept place and size" || fail "toggle moved or resized: $(outer_position "$id") $(client_size "$id")"
