@@ -82,7 +82,7 @@ void BusTypedStep(benchmark::State& state) {
     HostResult<ObjectRef> made = factory.createInstance(kColorClass, kColorInterface);
     auto colour = made ? std::dynamic_pointer_cast<ColorInterface>(made.value()) : nullptr;
     if (!colour) {
-        state.SkipWithError("no colour");
+        state.SkipWithError("no color");
         return;
     }
     for (auto _ : state) {

@@ -26,22 +26,22 @@ constexpr StepName kCurrentDocument{u"application", u"CurrentDocument", Route::T
 constexpr StepName kQueryDocument{u"document", u"QueryInterface", Route::Query};
 constexpr StepName kSelectedShapes{u"document", u"SelectedShapes", Route::Typed};
 constexpr StepName kShapeCount{u"selected shapes", u"ShapeCount", Route::Typed};
-constexpr StepName kCreateColour{u"working colour", u"CreateObject", Route::Creation};
+constexpr StepName kCreateColour{u"working color", u"CreateObject", Route::Creation};
 
 constexpr StepName kNewEnum{u"selected shapes", u"NewEnum", Route::Enumeration};
 constexpr StepName kNext{u"enumerator", u"Next", Route::Enumeration};
 constexpr StepName kFillByName{u"shape", u"Fill", Route::ByName};
 constexpr StepName kTypeByName{u"fill", u"Type", Route::ByName};
 constexpr StepName kUniformColorByName{u"fill", u"UniformColor", Route::ByName};
-constexpr StepName kQueryFillColour{u"fill colour", u"QueryInterface", Route::Query};
+constexpr StepName kQueryFillColour{u"fill color", u"QueryInterface", Route::Query};
 constexpr StepName kOutlineByName{u"shape", u"Outline", Route::ByName};
 constexpr StepName kQueryOutline{u"outline", u"QueryInterface", Route::Query};
 constexpr StepName kOutlineKind{u"outline", u"OutlineKind", Route::Typed};
 constexpr StepName kColorByName{u"outline", u"Color", Route::ByName};
-constexpr StepName kQueryOutlineColour{u"outline colour", u"QueryInterface", Route::Query};
-constexpr StepName kCopyAssignFill{u"fill colour", u"CopyAssign", Route::ByName};
-constexpr StepName kCopyAssignOutline{u"outline colour", u"CopyAssign", Route::ByName};
-constexpr StepName kQueryWorkingColour{u"working colour", u"QueryInterface", Route::Query};
+constexpr StepName kQueryOutlineColour{u"outline color", u"QueryInterface", Route::Query};
+constexpr StepName kCopyAssignFill{u"fill color", u"CopyAssign", Route::ByName};
+constexpr StepName kCopyAssignOutline{u"outline color", u"CopyAssign", Route::ByName};
+constexpr StepName kQueryWorkingColour{u"working color", u"QueryInterface", Route::Query};
 
 constexpr StepName kSelectionShape{u"document", u"SelectionShape", Route::Typed};
 constexpr StepName kShapeFill{u"shape", u"ShapeFill", Route::Typed};
@@ -50,19 +50,19 @@ constexpr StepName kFillColor{u"fill", u"FillColor", Route::Typed};
 constexpr StepName kShapeOutline{u"shape", u"ShapeOutline", Route::Typed};
 constexpr StepName kOutlineColor{u"outline", u"OutlineColor", Route::Typed};
 
-constexpr StepName kCopyFrom{u"working colour", u"CopyFrom", Route::Typed};
-constexpr StepName kModelCode{u"working colour", u"ModelCode", Route::Typed};
-constexpr StepName kToRGB{u"working colour", u"ToRGB", Route::Typed};
-constexpr StepName kSetRGB{u"working colour", u"SetRGB", Route::Typed};
+constexpr StepName kCopyFrom{u"working color", u"CopyFrom", Route::Typed};
+constexpr StepName kModelCode{u"working color", u"ModelCode", Route::Typed};
+constexpr StepName kToRGB{u"working color", u"ToRGB", Route::Typed};
+constexpr StepName kSetRGB{u"working color", u"SetRGB", Route::Typed};
 
 struct ComponentRead {
     HostResult<std::int32_t> (ColorInterface::*read)();
     StepName name;
 };
 constexpr ComponentRead kComponentReads[3] = {
-    {&ColorInterface::RedValue, {u"working colour", u"RedValue", Route::Typed}},
-    {&ColorInterface::GreenValue, {u"working colour", u"GreenValue", Route::Typed}},
-    {&ColorInterface::BlueValue, {u"working colour", u"BlueValue", Route::Typed}},
+    {&ColorInterface::RedValue, {u"working color", u"RedValue", Route::Typed}},
+    {&ColorInterface::GreenValue, {u"working color", u"GreenValue", Route::Typed}},
+    {&ColorInterface::BlueValue, {u"working color", u"BlueValue", Route::Typed}},
 };
 
 constexpr std::u16string_view kBoxNames[3] = {u"red box", u"green box", u"blue box"};
@@ -74,14 +74,14 @@ struct ConversionBack {
     StepName name;
 };
 constexpr ConversionBack kConversionsBack[] = {
-    {kModelCmyk, &ColorInterface::ToCMYK, {u"working colour", u"ToCMYK", Route::Typed}},
-    {kModelCmy, &ColorInterface::ToCMY, {u"working colour", u"ToCMY", Route::Typed}},
-    {kModelHsb, &ColorInterface::ToHSB, {u"working colour", u"ToHSB", Route::Typed}},
-    {kModelHls, &ColorInterface::ToHLS, {u"working colour", u"ToHLS", Route::Typed}},
-    {kModelBlackWhite, &ColorInterface::ToBW, {u"working colour", u"ToBW", Route::Typed}},
-    {kModelGray, &ColorInterface::ToGray, {u"working colour", u"ToGray", Route::Typed}},
-    {kModelYiq, &ColorInterface::ToYIQ, {u"working colour", u"ToYIQ", Route::Typed}},
-    {kModelLab, &ColorInterface::ToLab, {u"working colour", u"ToLab", Route::Typed}},
+    {kModelCmyk, &ColorInterface::ToCMYK, {u"working color", u"ToCMYK", Route::Typed}},
+    {kModelCmy, &ColorInterface::ToCMY, {u"working color", u"ToCMY", Route::Typed}},
+    {kModelHsb, &ColorInterface::ToHSB, {u"working color", u"ToHSB", Route::Typed}},
+    {kModelHls, &ColorInterface::ToHLS, {u"working color", u"ToHLS", Route::Typed}},
+    {kModelBlackWhite, &ColorInterface::ToBW, {u"working color", u"ToBW", Route::Typed}},
+    {kModelGray, &ColorInterface::ToGray, {u"working color", u"ToGray", Route::Typed}},
+    {kModelYiq, &ColorInterface::ToYIQ, {u"working color", u"ToYIQ", Route::Typed}},
+    {kModelLab, &ColorInterface::ToLab, {u"working color", u"ToLab", Route::Typed}},
 };
 
 constexpr std::int32_t kUniformFill = 1;
@@ -102,6 +102,7 @@ class ColorExchange::Run {
     Run(ColorExchange& owner) : owner_(owner) {}
 
     std::int64_t steps() const { return steps_; }
+    const ExchangeProgress& progress() const { return progress_; }
 
     HostStatus exchange(bool isFill, bool isSet) {
         if (!owner_.application_) {
@@ -169,7 +170,7 @@ class ColorExchange::Run {
             }
             working = std::dynamic_pointer_cast<ColorInterface>(created.value());
             if (!working) {
-                return Failure(kCreateColour, u"the drawing application gave no colour object.");
+                return Failure(kCreateColour, u"the drawing application gave no color object.");
             }
         }
         return isSet ? setPath(*document, std::move(working), isFill, count)
@@ -314,6 +315,7 @@ class ColorExchange::Run {
             }
             enumerator = std::move(opened).value();
         }
+        progress_.selectedShapes = count;
         std::int32_t enumerated = 0;
         for (;;) {
             HostResult<std::optional<Variant>> next = take(enumerator->Next(), kNext);
@@ -333,6 +335,7 @@ class ColorExchange::Run {
             if (HostStatus s = setShape(*shape, working, isFill); !s) {
                 return s;
             }
+            ++progress_.shapesWritten;
         }
     }
 
@@ -388,7 +391,7 @@ class ColorExchange::Run {
         const ObjectRef back = ObjectIn(reference.value);
         if (!back) {
             return Failure(assign,
-                           u"the drawing application did not hand the working colour back.");
+                           u"the drawing application did not hand the working color back.");
         }
         HostResult<std::shared_ptr<ColorInterface>> taken =
             query<ColorInterface>(*back, kQueryWorkingColour);
@@ -491,7 +494,7 @@ class ColorExchange::Run {
             if (value.value() < 0 || value.value() > 255) {
                 return Failure(
                     component.name,
-                    u"the drawing application gave a colour component outside 0 to 255.");
+                    u"the drawing application gave a color component outside 0 to 255.");
             }
             owner_.editor_.setComponentText(i, DecimalText(value.value()));
         }
@@ -508,6 +511,7 @@ class ColorExchange::Run {
 
     ColorExchange& owner_;
     std::int64_t steps_ = 0;
+    ExchangeProgress progress_;
 };
 
 HostStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
@@ -515,6 +519,7 @@ HostStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
     Run run(*this);
     HostStatus status = run.exchange(isFill, isSet);
     lastStepCount_ = run.steps();
+    lastProgress_ = run.progress();
     if (!status && status.failure().hostGone) {
         application_.reset();
         // The held application object of a drawing application that was
@@ -525,6 +530,7 @@ HostStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
             Run again(*this);
             status = again.exchange(isFill, isSet);
             lastStepCount_ += again.steps();
+            lastProgress_ = again.progress();
             if (!status && status.failure().hostGone) {
                 application_.reset();
             }

@@ -5,6 +5,7 @@
 
 #include "host/ClassFactory.h"
 #include "host/ExchangeEditor.h"
+#include "host/ExchangeProgress.h"
 #include "host/HostInterfaces.h"
 #include "host/HostResult.h"
 
@@ -35,6 +36,8 @@ class ColorExchange {
 
     // Host steps the last exchange took, the failed one included.
     std::int64_t lastStepCount() const { return lastStepCount_; }
+    // How many shapes the last Set counted and wrote before it ended.
+    const ExchangeProgress& lastProgress() const { return lastProgress_; }
 
   private:
     class Run;
@@ -43,6 +46,7 @@ class ColorExchange {
     ExchangeEditor& editor_;
     std::shared_ptr<ApplicationInterface> application_;
     std::int64_t lastStepCount_ = 0;
+    ExchangeProgress lastProgress_;
 };
 
 }  // namespace tintwick

@@ -155,10 +155,10 @@ class StandInColor final : public DocumentBound, public ColorInterface {
     enum class Binding { Free, Fill, Outline };
 
     StandInColor(std::weak_ptr<DrawingHost> host, HostColor value)
-        : DocumentBound(std::move(host), kColorInterface, u"colour", 0), value_(value) {}
+        : DocumentBound(std::move(host), kColorInterface, u"color", 0), value_(value) {}
     StandInColor(std::weak_ptr<DrawingHost> host, DocumentId document, ShapeId shape,
                  Binding binding)
-        : DocumentBound(std::move(host), kColorInterface, u"colour", document, shape),
+        : DocumentBound(std::move(host), kColorInterface, u"color", document, shape),
           binding_(binding) {}
 
     HostResult<HostColor> read(std::u16string_view operation) const {
@@ -195,7 +195,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
     HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
         for (std::int32_t component : {red, green, blue}) {
             if (component < 0 || component > 255) {
-                return fail(u"SetRGB", Route::Typed, u"a colour component lies outside 0 to 255.");
+                return fail(u"SetRGB", Route::Typed, u"a color component lies outside 0 to 255.");
             }
         }
         return write(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
@@ -233,7 +233,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             return unknownMember(member);
         }
         if (arguments.size() != 1) {
-            return fail(member, Route::ByName, u"\"CopyAssign\" takes one colour.");
+            return fail(member, Route::ByName, u"\"CopyAssign\" takes one color.");
         }
         const ObjectRef object = ObjectIn(arguments[0].value);
         auto* source = dynamic_cast<StandInColor*>(object.get());
@@ -254,7 +254,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
 
   private:
     static constexpr std::u16string_view kForeignColour =
-        u"the colour does not belong to this drawing application.";
+        u"the color does not belong to this drawing application.";
 
     HostStatus write(const HostColor& value, std::u16string_view operation, Route route) {
         if (binding_ == Binding::Free) {
@@ -295,7 +295,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
         }
         const std::optional<Rgb> rgb = ScreenRgb(c.value());
         if (!rgb) {
-            return fail(operation, Route::Typed, u"the colour has no screen colour.");
+            return fail(operation, Route::Typed, u"the color has no screen color.");
         }
         return (*rgb).*component;
     }

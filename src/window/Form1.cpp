@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "host/ExchangeFailureMessage.h"
 #include "host/UnreachableClassFactory.h"
 #include "window/AppIcon.h"
+#include "window/EditorBox.h"
 #include "window/FrameExtents.h"
 #include "window/Layouts.h"
 #include "window/MessageBox.h"
@@ -131,7 +133,8 @@ void Form1::exchangeClicked(bool isFill, bool isSet) {
     const HostStatus status = exchange_->ExchangeColor(isFill, isSet);
     if (!status.ok()) {
         MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE),
-                         ToQString(ExchangeFailureMessage(isFill, isSet, status.failure())),
+                         ToQString(ExchangeFailureMessage(isFill, isSet, status.failure(),
+                                                          exchange_->lastProgress())),
                          MessageBox::Icon::Warning);
     }
 }
@@ -161,7 +164,7 @@ void Form1::createControls() {
 
     static constexpr const char* kComponentNames[3] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
-        QLineEdit* box = new QLineEdit(QStringLiteral("255"), this);
+        auto* box = new EditorBox(QStringLiteral("255"), this);
         box->setObjectName(QStringLiteral("txtC%1").arg(i));
         box->setAccessibleName(QString::fromLatin1(kComponentNames[i]));
         box->setAlignment(Qt::AlignRight);
@@ -171,7 +174,7 @@ void Form1::createControls() {
         txtC_[i] = box;
     }
 
-    txtHex_ = new QLineEdit(QStringLiteral("FFFFFF"), this);
+    txtHex_ = new EditorBox(QStringLiteral("FFFFFF"), this);
     txtHex_->setObjectName(QStringLiteral("txtHex"));
     txtHex_->setAccessibleName(QStringLiteral("Hexadecimal"));
     txtHex_->setAlignment(Qt::AlignLeft);
@@ -184,6 +187,7 @@ void Form1::createControls() {
         button->setObjectName(QString::fromLatin1(name));
         button->setAccessibleName(QString::fromLatin1(accessibleName));
         button->setAutoDefault(false);
+        button->installEventFilter(this);  // Enter presses it, as Space does
         return button;
     };
     cmdSetPaint_ = makeButton("cmdSetPaint", "Set fill color");
@@ -205,6 +209,8 @@ void Form1::createControls() {
 void Form1::createMenu() {
     mnuOpt_ = new QMenu(QStringLiteral("Options"), this);
     mnuOpt_->setObjectName(QStringLiteral("mnuOpt"));
+    // Its items are chosen with the left button; other buttons choose nothing.
+    mnuOpt_->installEventFilter(this);
     mnuOptTop_ = mnuOpt_->addAction(QStringLiteral("Always on Top"));
     mnuOptTop_->setObjectName(QStringLiteral("mnuOptTop"));
     mnuOptTop_->setCheckable(true);
@@ -227,6 +233,15 @@ void Form1::createMenu() {
         const auto index = static_cast<std::int16_t>(i + 1);
         connect(item, &QAction::triggered, this, [this, index] { ApplyLayout(index); });
         mnuOptView_[i] = item;
+    }
+    // From the keyboard the menu opens at the swatch, the place it belongs to.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            mnuOpt_->popup(lblColor_->mapToGlobal(lblColor_->rect().center()));
+        });
     }
 }
 
@@ -449,6 +464,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyPress:
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
+                if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                    others == Qt::NoModifier) {
+                    button->click();
+                    return true;
+                }
+            }
             if (component >= 0) {
                 auto* key = static_cast<QKeyEvent*>(event);
                 std::int16_t code = VirtualKeyCode(key->key());
@@ -468,6 +492,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonRelease:
+            if (watched == mnuOpt_ && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+                return true;
+            }
             if (watched == lblColor_) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 const QPointF at = mouse->position();
@@ -496,7 +523,7 @@ std::u16string Form1::componentText(int index) const {
 }
 
 void Form1::setComponentText(int index, std::u16string_view text) {
-    txtC_[index]->setText(ToQString(text));
+    txtC_[index]->writeText(ToQString(text));
 }
 
 void Form1::selectComponentText(int index, int start, int length) {
@@ -508,7 +535,7 @@ std::u16string Form1::hexText() const {
 }
 
 void Form1::setHexText(std::u16string_view text) {
-    txtHex_->setText(ToQString(text));
+    txtHex_->writeText(ToQString(text));
 }
 
 void Form1::selectHexText(int start, int length) {
@@ -516,10 +543,13 @@ void Form1::selectHexText(int start, int length) {
 }
 
 void Form1::setSwatchColor(std::uint32_t colorValue) {
+    const QColor color(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF);
     QPalette palette = lblColor_->palette();
-    palette.setColor(QPalette::Window, QColor(colorValue & 0xFF, (colorValue >> 8) & 0xFF,
-                                              (colorValue >> 16) & 0xFF));
+    palette.setColor(QPalette::Window, color);
     lblColor_->setPalette(palette);
+    lblColor_->setAccessibleDescription(
+        color.name(QColor::HexRgb).toUpper() +
+        QStringLiteral(". The right mouse button opens the options."));
 }
 
 bool Form1::isRgbMode() const {

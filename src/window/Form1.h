@@ -24,6 +24,7 @@ class ClassFactory;
 class ColorExchange;
 struct FrameExtents;
 class xLine;
+class EditorBox;
 
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
@@ -112,8 +113,8 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     QLabel* lblColor_ = nullptr;
     QRadioButton* optRGB_ = nullptr;
     QRadioButton* optHex_ = nullptr;
-    std::array<QLineEdit*, 3> txtC_{};
-    QLineEdit* txtHex_ = nullptr;
+    std::array<EditorBox*, 3> txtC_{};
+    EditorBox* txtHex_ = nullptr;
     QLabel* Label1_ = nullptr;
     QLabel* Label2_ = nullptr;
     QPushButton* cmdGetPaint_ = nullptr;

@@ -43,7 +43,7 @@ press set-fill
 # Get Fill reads the selected shape's colour into every view.
 canvas_at 190 70
 press get-fill
-[ "$(swatch)" = "#28A050" ] && pass "get fill shows the shape's colour" || fail "swatch after get: $(swatch)"
+[ "$(swatch)" = "#28A050" ] && pass "get fill shows the shape's color" || fail "swatch after get: $(swatch)"
 
 # A shape in CMYK keeps its model and shows the new colour.
 canvas_at 310 70
@@ -51,7 +51,7 @@ type_hex FF8000
 press set-fill
 shown=$(canvas_pixel_at 310 70)
 case $shown in
-  "#FF8000"|"#FF7F00"|"#FF8100") pass "a CMYK shape shows the set colour ($shown)" ;;
+  "#FF8000"|"#FF7F00"|"#FF8100") pass "a CMYK shape shows the set color ($shown)" ;;
   *) fail "CMYK shape shows $shown after a set of FF8000" ;;
 esac
 

@@ -208,10 +208,10 @@ TEST(ExchangeUnreachable, EveryButtonReportsThatTheApplicationCouldNotBeReached)
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
     const char16_t* expected[] = {
-        u"Could not get the fill colour: the drawing application could not be reached.",
-        u"Could not get the outline colour: the drawing application could not be reached.",
-        u"Could not set the fill colour: the drawing application could not be reached.",
-        u"Could not set the outline colour: the drawing application could not be reached.",
+        u"Could not get the fill color: the drawing application could not be reached.",
+        u"Could not get the outline color: the drawing application could not be reached.",
+        u"Could not set the fill color: the drawing application could not be reached.",
+        u"Could not set the outline color: the drawing application could not be reached.",
     };
     for (int i = 0; i < 4; ++i) {
         const Button& b = kButtons[i];
@@ -234,7 +234,7 @@ TEST(ExchangeNoDocument, TheFailureSaysThereIsNoOpenDocument) {
     const HostStatus status = exchange.ExchangeColor(true, false);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(ExchangeFailureMessage(true, false, status.failure()),
-              u"Could not get the fill colour: the drawing application has no open document.\n"
+              u"Could not get the fill color: the drawing application has no open document.\n"
               u"Failed step: CurrentDocument on the application (typed call).");
     EXPECT_TRUE(exchange.holdsApplication());
     EXPECT_TRUE(host->visible()) << "StartSwitch ran before";

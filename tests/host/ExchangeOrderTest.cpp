@@ -37,7 +37,7 @@ const Table kZeros = {
     "box: RefreshHex()",
 };
 const Table kWorkingColour = {
-    "create: working colour.CreateObject(colour class, colour interface)"};
+    "create: working color.CreateObject(color class, color interface)"};
 
 // Set path.
 const Table kOpenSelection = {"typed: document.SelectedShapes()",
@@ -47,8 +47,8 @@ const Table kFillGuard = {"name: shape.Fill()", "name: fill.Type()"};
 const Table kFillCopy = {
     "name: shape.Fill()",
     "name: fill.UniformColor()",
-    "query: fill colour.QueryInterface(colour interface)",
-    "typed: working colour.CopyFrom(fill colour)",
+    "query: fill color.QueryInterface(color interface)",
+    "typed: working color.CopyFrom(fill color)",
 };
 const Table kOutlineGuard = {
     "name: shape.Outline()",
@@ -58,31 +58,31 @@ const Table kOutlineGuard = {
 const Table kOutlineCopy = {
     "name: shape.Outline()",
     "name: outline.Color()",
-    "query: outline colour.QueryInterface(colour interface)",
-    "typed: working colour.CopyFrom(outline colour)",
+    "query: outline color.QueryInterface(color interface)",
+    "typed: working color.CopyFrom(outline color)",
 };
-const Table kRecord = {"typed: working colour.ModelCode()"};
-const Table kToRgb = {"typed: working colour.ToRGB()"};
+const Table kRecord = {"typed: working color.ModelCode()"};
+const Table kToRgb = {"typed: working color.ToRGB()"};
 const Table kSetBoxes = {
     "box: read txtC(0)",
     "box: read txtC(1)",
     "box: read txtC(2)",
-    "typed: working colour.SetRGB(10, 20, 30)",
+    "typed: working color.SetRGB(10, 20, 30)",
 };
 Table Back(const char* conversion) {
-    return {std::string("typed: working colour.") + conversion + "()"};
+    return {std::string("typed: working color.") + conversion + "()"};
 }
 const Table kFillWrite = {
     "name: shape.Fill()",
     "name: fill.UniformColor()",
-    "name: fill colour.CopyAssign(&working colour)",
-    "query: working colour.QueryInterface(colour interface)",
+    "name: fill color.CopyAssign(&working color)",
+    "query: working color.QueryInterface(color interface)",
 };
 const Table kOutlineWrite = {
     "name: shape.Outline()",
     "name: outline.Color()",
-    "name: outline colour.CopyAssign(&working colour)",
-    "query: working colour.QueryInterface(colour interface)",
+    "name: outline color.CopyAssign(&working color)",
+    "query: working color.QueryInterface(color interface)",
 };
 
 // Get path.
@@ -95,7 +95,7 @@ const Table kGetFillCopy = {
     "typed: document.SelectionShape()",
     "typed: shape.ShapeFill()",
     "typed: fill.FillColor()",
-    "typed: working colour.CopyFrom(fill colour)",
+    "typed: working color.CopyFrom(fill color)",
 };
 const Table kGetOutlineGuard = {
     "typed: document.SelectionShape()",
@@ -106,16 +106,16 @@ const Table kGetOutlineCopy = {
     "typed: document.SelectionShape()",
     "typed: shape.ShapeOutline()",
     "typed: outline.OutlineColor()",
-    "typed: working colour.CopyFrom(outline colour)",
+    "typed: working color.CopyFrom(outline color)",
 };
-const Table kModelCode = {"typed: working colour.ModelCode()"};
+const Table kModelCode = {"typed: working color.ModelCode()"};
 Table Components(const char* red, const char* green, const char* blue) {
     return {
-        "typed: working colour.RedValue()",
+        "typed: working color.RedValue()",
         std::string("box: write txtC(0) = \"") + red + "\"",
-        "typed: working colour.GreenValue()",
+        "typed: working color.GreenValue()",
         std::string("box: write txtC(1) = \"") + green + "\"",
-        "typed: working colour.BlueValue()",
+        "typed: working color.BlueValue()",
         std::string("box: write txtC(2) = \"") + blue + "\"",
         "box: RefreshHex()",
     };

@@ -25,9 +25,9 @@ std::string IdentifierName(const Guid& id) {
     };
     static const Known kKnown[] = {
         {&kApplicationClass, "application class"},
-        {&kColorClass, "colour class"},
+        {&kColorClass, "color class"},
         {&kApplicationInterface, "application interface"},
-        {&kColorInterface, "colour interface"},
+        {&kColorInterface, "color interface"},
         {&kDocumentInterface, "document interface"},
         {&kShapeCollectionInterface, "shape collection interface"},
         {&kShapeInterface, "shape interface"},
@@ -147,9 +147,9 @@ std::string ChildLabel(const std::string& parent, std::string_view operation) {
     if (operation == "ShapeOutline" || operation == "Outline")
         return "outline";
     if (operation == "FillColor" || operation == "UniformColor")
-        return "fill colour";
+        return "fill color";
     if (operation == "OutlineColor" || operation == "Color")
-        return "outline colour";
+        return "outline color";
     return parent;
 }
 
@@ -319,7 +319,7 @@ class RecordingObject final : public ApplicationInterface,
     }
     HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
         return wrapped(call<FillInterface>("FillColor", "", [](auto& i) { return i.FillColor(); }),
-                       "fill colour");
+                       "fill color");
     }
     HostResult<std::int32_t> OutlineKind() override {
         return call<OutlineInterface>("OutlineKind", "", [](auto& i) { return i.OutlineKind(); });
@@ -327,7 +327,7 @@ class RecordingObject final : public ApplicationInterface,
     HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override {
         return wrapped(
             call<OutlineInterface>("OutlineColor", "", [](auto& i) { return i.OutlineColor(); }),
-            "outline colour");
+            "outline color");
     }
 
     // Colour.
@@ -365,7 +365,7 @@ class RecordingObject final : public ApplicationInterface,
         auto* wrapper = dynamic_cast<RecordingObject*>(&other);
         ColorInterface* source =
             wrapper ? dynamic_cast<ColorInterface*>(wrapper->inner_.get()) : &other;
-        return call<ColorInterface>("CopyFrom", wrapper ? wrapper->label_ : "unwrapped colour",
+        return call<ColorInterface>("CopyFrom", wrapper ? wrapper->label_ : "unwrapped color",
                                     [&](auto& i) -> HostStatus {
                                         if (!source) {
                                             return NotAnswered(label_, "CopyFrom");
@@ -443,7 +443,7 @@ RecordingClassFactory::RecordingClassFactory(ClassFactory& inner, Recorder& reco
 HostResult<ObjectRef> RecordingClassFactory::createInstance(const Guid& classId,
                                                             const Guid& interfaceId) {
     const std::string label = classId == kApplicationClass ? "application"
-                              : classId == kColorClass     ? "working colour"
+                              : classId == kColorClass     ? "working color"
                                                            : "object";
     if (auto failure =
             state_->enter(Route::Creation, label, "CreateObject",

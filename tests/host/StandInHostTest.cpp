@@ -136,12 +136,12 @@ TEST(StandInHost, BadArgumentsAreRefused) {
 
     const HostResult<Variant> refused =
         r.colour->invoke(u"CopyAssign", std::span<Argument>(&notColour, 1));
-    EXPECT_EQ(refused.failure().reason, u"the colour does not belong to this drawing application.");
+    EXPECT_EQ(refused.failure().reason, u"the color does not belong to this drawing application.");
 
     for (auto [red, green, blue] : {std::array{256, 0, 0}, std::array{0, -1, 0}}) {
         const HostStatus s = r.free->SetRGB(red, green, blue);
         ASSERT_FALSE(s.ok());
-        EXPECT_EQ(s.failure().reason, u"a colour component lies outside 0 to 255.");
+        EXPECT_EQ(s.failure().reason, u"a color component lies outside 0 to 255.");
     }
 }
 
@@ -213,7 +213,7 @@ TEST(StandInHost, CopyAssignMakesTheShapeShowTheColour) {
           ObjectIn(Take(ObjectIn(Take(r.shape->invoke(u"Outline", {})))->invoke(u"Color", {})))}) {
         Argument reference{Variant(ObjectRef(r.free)), true};
         ASSERT_TRUE(target->invoke(u"CopyAssign", std::span<Argument>(&reference, 1)).ok());
-        EXPECT_EQ(ObjectIn(reference.value), ObjectRef(r.free)) << "the reference keeps the colour";
+        EXPECT_EQ(ObjectIn(reference.value), ObjectRef(r.free)) << "the reference keeps the color";
     }
     const Shape& s = *h.document.shape(fountain);
     EXPECT_EQ(s.fill.kind, kFillUniform);
@@ -249,7 +249,7 @@ TEST(StandInHost, ObjectsFailInPlainWordsWhenTheirDataIsGone) {
     h.document.removeShape(id);
     EXPECT_EQ(r.fill->FillKind().failure().reason, u"the shape no longer exists.");
     EXPECT_EQ(r.colour->CopyFrom(*r.free).failure().reason, u"the shape no longer exists.");
-    EXPECT_TRUE(r.free->ToRGB().ok()) << "a free colour belongs to no shape";
+    EXPECT_TRUE(r.free->ToRGB().ok()) << "a free color belongs to no shape";
 
     h.host->closeDocument(h.document.id());
     EXPECT_EQ(r.document->SelectedShapes().failure().reason, u"the document has been closed.");

@@ -132,13 +132,13 @@ class ExchangeButtonsTest : public QObject {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("start");
         QTest::newRow("get fill") << "cmdGetPaint"
-                                  << "Could not get the fill colour: ";
+                                  << "Could not get the fill color: ";
         QTest::newRow("get outline") << "cmdGetPaper"
-                                     << "Could not get the outline colour: ";
+                                     << "Could not get the outline color: ";
         QTest::newRow("set fill") << "cmdSetPaint"
-                                  << "Could not set the fill colour: ";
+                                  << "Could not set the fill color: ";
         QTest::newRow("set outline") << "cmdSetPaper"
-                                     << "Could not set the outline colour: ";
+                                     << "Could not set the outline color: ";
     }
     void aFailedExchangeIsReportedOnceAndLeavesTheEditorAlone() {
         QFETCH(QString, button);
