@@ -23,6 +23,7 @@
 #include "window/EditorBox.h"
 #include "window/FrameExtents.h"
 #include "window/Layouts.h"
+#include "window/TextFit.h"
 #include "window/MessageBox.h"
 #include "window/OnTop.h"
 
@@ -121,6 +122,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     createControls();
     createMenu();
     setTabOrder();
+    fitFont();
     ApplyLayout(1);
 }
 
@@ -263,14 +265,67 @@ void Form1::setClientSizeTwips(float width, float height) {
     setFixedSize(TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_));
 }
 
-void Form1::ApplyLayout(std::int16_t index) {
-    const Layout& layout = LayoutFor(index);
-    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
+QWidget* Form1::control(LayoutControl which) const {
     QWidget* const controls[kLayoutControlCount] = {
         cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_,  Label2_, lblColor_,
         optHex_,      optRGB_,      txtC_[0],     txtC_[1],     txtC_[2], txtHex_, xLine1_};
+    return controls[static_cast<int>(which)];
+}
+
+void Form1::fitFont() {
+    // The layouts' sizes were made for a smaller default font than many
+    // desktops have; the font is made to fit them, never the other way.
+    // Later siblings lie in front, so each control is covered only by
+    // controls created after it.
+    const QObjectList& stacking = children();
+    std::vector<TextNeed> needs;
+    for (int index = 1; index <= 3; ++index) {
+        const Layout& layout = LayoutFor(static_cast<std::int16_t>(index));
+        QHash<const QWidget*, QRect> geometry;
+        for (const ControlPlacement& place : layout.controls) {
+            geometry.insert(control(place.control),
+                            QRect(TwipsToPixels(place.left, twipsPerPixelX_),
+                                  TwipsToPixels(place.top, twipsPerPixelY_),
+                                  TwipsToPixels(place.width, twipsPerPixelX_),
+                                  TwipsToPixels(place.height, twipsPerPixelY_)));
+        }
+        for (const ControlPlacement& place : layout.controls) {
+            const QWidget* widget = control(place.control);
+            const QRect own = geometry.value(widget);
+            QRect cover;
+            for (qsizetype i = stacking.indexOf(widget) + 1; i < stacking.size(); ++i) {
+                const auto* front = qobject_cast<const QWidget*>(stacking[i]);
+                const QRect other = geometry.value(front);
+                if (front != nullptr && other.intersects(own) && other.left() > own.left() &&
+                    (!cover.isValid() || other.left() < cover.left())) {
+                    cover = other;
+                }
+            }
+            TextNeed need{widget, QString(), TextRoom(*widget, own, cover)};
+            if (widget == txtHex_) {
+                need.maxCharacters = 6;
+                need.hexDigits = true;
+            } else if (componentIndexOf(const_cast<QWidget*>(widget)) >= 0) {
+                need.maxCharacters = 3;
+            } else if (!place.caption.empty()) {
+                need.text = ToQString(place.caption);
+            } else {
+                continue;
+            }
+            needs.push_back(std::move(need));
+        }
+    }
+    const QFont fitted = FittingFont(font(), needs);
+    if (fitted != font()) {
+        setFont(fitted);
+    }
+}
+
+void Form1::ApplyLayout(std::int16_t index) {
+    const Layout& layout = LayoutFor(index);
+    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
     for (const ControlPlacement& place : layout.controls) {
-        QWidget* widget = controls[static_cast<int>(place.control)];
+        QWidget* widget = control(place.control);
         if (!place.caption.empty()) {
             if (auto* label = qobject_cast<QLabel*>(widget)) {
                 label->setText(ToQString(place.caption));

@@ -10,6 +10,7 @@
 #include "editor/EditorView.h"
 #include "host/ExchangeEditor.h"
 #include "startup/StartupWindow.h"
+#include "window/Layouts.h"
 
 class QAction;
 class QLabel;
@@ -88,6 +89,10 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     void createControls();
     void createMenu();
     void setTabOrder();
+    QWidget* control(LayoutControl which) const;
+    // The default font, made smaller where a caption or the widest text of a
+    // box would not fit its control in one of the layouts.
+    void fitFont();
     void placeTwips(QWidget* widget, float left, float top, float width, float height);
     void setClientSizeTwips(float width, float height);
     int componentIndexOf(QObject* object) const;

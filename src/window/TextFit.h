@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace tintwick {
+
+// The stretch of a control in which its text is drawn, in the control's own
+// coordinates, cut where a control in front of it covers it.
+QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& coveredFrom);
+
+// The text a control must show whole: its caption, or for a box the widest
+// text it can hold in the given font.
+struct TextNeed {
+    const QWidget* control = nullptr;
+    QString text;  // for a box: empty, the box's widest text is used
+    QRect room;
+    int maxCharacters = 0;  // for a box: how many characters
+    bool hexDigits = false;
+};
+
+// The widest text of `count` characters from `alphabet` in `font`.
+QString WidestText(const QFont& font, const QString& alphabet, int count);
+
+// Whether every need fits in `font`.
+bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs);
+
+// `base` when every text fits in it, otherwise the largest smaller size of
+// the same family in which they all do (never below a legible floor).
+QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs);
+
+}  // namespace tintwick

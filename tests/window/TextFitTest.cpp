@@ -1,0 +1,148 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QtTest>
+#include <memory>
+
+#include "window/Form1.h"
+
+using tintwick::Form1;
+
+// Every caption, and the widest text each box can hold, shows whole in
+// every layout, whatever the default font: the font gives way, the
+// layouts' sizes do not.
+class TextFitTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // The part of `control` that no control in front of it covers, in its
+    // own coordinates.
+    static QRect Uncovered(QWidget* control) {
+        QRect visible = control->rect();
+        const QObjectList& siblings = control->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
+            auto* front = qobject_cast<QWidget*>(siblings[i]);
+            if (front == nullptr || !front->isVisible() ||
+                !front->geometry().intersects(control->geometry()) ||
+                front->x() <= control->x()) {
+                continue;
+            }
+            visible.setRight(std::min(visible.right(), front->x() - control->x() - 1));
+        }
+        return visible;
+    }
+
+    static QString Widest(const QFontMetrics& metrics, const QString& alphabet, int count) {
+        QChar widest = alphabet[0];
+        for (QChar c : alphabet) {
+            if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) {
+                widest = c;
+            }
+        }
+        return QString(count, widest);
+    }
+
+    // Where the box draws its first character after painting `text`.
+    static int FirstCharacterAt(QLineEdit* box, const QString& text) {
+        box->setText(text);
+        (void)box->grab();  // the toolkit works out its scrolling when it paints
+        box->setCursorPosition(0);
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    }
+
+    // A box shows its text from the first character when the toolkit did not
+    // have to scroll it: the text then starts where a single digit does.
+    static void verifyBoxShowsWhole(QLineEdit* box, const QString& text) {
+        const QString before = box->text();
+        const Qt::Alignment alignment = box->alignment();
+        const QSignalBlocker quiet(box);
+        box->setAlignment(Qt::AlignLeft);
+        const int unscrolled = FirstCharacterAt(box, QStringLiteral("0"));
+        const int start = FirstCharacterAt(box, text);
+        box->setAlignment(alignment);
+        box->setText(before);
+        QVERIFY2(start == unscrolled, qPrintable(QStringLiteral("%1 scrolls \"%2\" by %3 px")
+                                                     .arg(box->objectName(), text)
+                                                     .arg(unscrolled - start)));
+    }
+
+    void verifyEveryLayout() {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (std::int16_t layout : {1, 2, 3, 1}) {
+            form.ApplyLayout(layout);
+            for (QWidget* control : form.findChildren<QWidget*>()) {
+                const QFontMetrics metrics(control->font());
+                const QString where = QStringLiteral("layout %1, %2").arg(layout).arg(control->objectName());
+                if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                    const bool hex = box->objectName() == QLatin1String("txtHex");
+                    verifyBoxShowsWhole(
+                        box, hex ? Widest(metrics, QStringLiteral("0123456789ABCDEF"), 6)
+                                 : Widest(metrics, QStringLiteral("0123456789"), 3));
+                    continue;
+                }
+                QString text;
+                QRect room;
+                if (auto* label = qobject_cast<QLabel*>(control)) {
+                    text = label->text();
+                    room = Uncovered(label).intersected(label->contentsRect());
+                } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                    text = button->text();
+                    QStyleOptionButton option;
+                    option.initFrom(button);
+                    const QStyle::SubElement contents = qobject_cast<QRadioButton*>(button)
+                                                            ? QStyle::SE_RadioButtonContents
+                                                            : QStyle::SE_PushButtonContents;
+                    room = button->style()->subElementRect(contents, &option, button)
+                               .intersected(Uncovered(button));
+                }
+                if (text.isEmpty()) {
+                    continue;
+                }
+                QVERIFY2(metrics.horizontalAdvance(text) <= room.width(),
+                         qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                                        .arg(where, text)
+                                        .arg(metrics.horizontalAdvance(text))
+                                        .arg(room.width())));
+            }
+        }
+    }
+
+  private slots:
+    void everyTextFits_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("toolkit default") << 0;
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("12 pt") << 12;
+        QTest::newRow("16 pt") << 16;
+    }
+    void everyTextFits() {
+        QFETCH(int, pointSize);
+        const QFont original = QApplication::font();
+        if (pointSize > 0) {
+            QFont font = original;
+            font.setPointSize(pointSize);
+            QApplication::setFont(font);
+        }
+        verifyEveryLayout();
+        QApplication::setFont(original);
+    }
+
+    void aFontThatFitsIsKept() {
+        QFont small = QApplication::font();
+        small.setPixelSize(9);
+        const QFont original = QApplication::font();
+        QApplication::setFont(small);
+        Form1 form;
+        QCOMPARE(form.font().pixelSize(), 9);
+        QApplication::setFont(original);
+    }
+};
+
+QTEST_MAIN(TextFitTest)
+#include "TextFitTest.moc"
