@@ -1,9 +1,7 @@
 #include "window/EditorBox.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -11,24 +9,6 @@ namespace tintwick {
 
 EditorBox::EditorBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
     setAcceptDrops(false);
-    cancelOverhangRoom();
-}
-
-void EditorBox::cancelOverhangRoom() {
-    // The line edit moves its text in by these overhangs and scrolls it when
-    // the text and both overhangs do not fit; negative text margins of the
-    // same size leave the text where it would be without them. Digits and
-    // letters stay well inside their advance, so nothing is drawn outside.
-    const QFontMetrics metrics(font());
-    setTextMargins(-std::max(0, -metrics.minLeftBearing()), 0,
-                   -std::max(0, -metrics.minRightBearing()), 0);
-}
-
-void EditorBox::changeEvent(QEvent* event) {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        cancelOverhangRoom();
-    }
 }
 
 int CaretAfterRewrite(const QString& before, const QString& after, int caret) {

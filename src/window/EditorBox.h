@@ -18,11 +18,6 @@ namespace tintwick {
 //   caret to the end); one that changes it keeps the caret at the same place
 //   relative to the unchanged text around the edit.
 //
-// The room a line edit keeps for the widest overhang of any glyph of its
-// font is given back: DejaVu Sans, the usual default, claims overhangs of
-// about one and a half characters, which made a six-digit text scroll and
-// lose its first digit in a box that holds it easily.
-//
 // Drops are refused: a dropped text would bypass the editor's clamp in the
 // mode where the box does not drive.
 class EditorBox : public QLineEdit {
@@ -36,7 +31,6 @@ class EditorBox : public QLineEdit {
     void writeText(const QString& text);
 
   protected:
-    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,8 +38,6 @@ class EditorBox : public QLineEdit {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void cancelOverhangRoom();
-
     // Set when the focus came with a mouse press that has not been handled
     // yet; holds the selection the focus handler left.
     bool focusByPress_ = false;

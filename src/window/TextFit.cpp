@@ -1,5 +1,7 @@
 #include "window/TextFit.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +16,13 @@ namespace {
 // for the caret; a wider text scrolls and loses its first character.
 constexpr int kLineEditMargin = 2;
 constexpr int kCaretWidth = 1;
-// Below this a caption is no longer legible, fitting or not.
-constexpr int kSmallestPixelSize = 8;
+// Below this a text is no longer legible, fitting or not; below the second
+// a family that fits at a larger size is preferred.
+constexpr int kSmallestPixelSize = 6;
+constexpr int kLegiblePixelSize = 10;
+// Sans families with modest overhangs, most common first.
+constexpr const char* kFallbackFamilies[] = {"Liberation Sans", "Nimbus Sans", "Arimo", "FreeSans",
+                                             "Noto Sans", "Arial", "Helvetica"};
 
 const QString kDecimalDigits = QStringLiteral("0123456789");
 const QString kHexDigits = QStringLiteral("0123456789ABCDEFabcdef");
@@ -53,7 +60,7 @@ QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& cover
 }
 
 QString WidestText(const QFont& font, const QString& alphabet, int count) {
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     QChar widest = alphabet.front();
     for (const QChar c : alphabet) {
         if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) {
@@ -73,8 +80,14 @@ bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs) {
         if (text.isEmpty()) {
             continue;
         }
+        // A line edit shows its text whole, wherever the caret has been, only
+        // when the text and the font's widest glyph overhangs either side fit
+        // its line; otherwise it scrolls and may cut off the first digit.
+        const int overhangs = need.maxCharacters > 0 ? std::max(0, -metrics.minLeftBearing()) +
+                                                           std::max(0, -metrics.minRightBearing())
+                                                     : 0;
         const QRect ink = metrics.boundingRect(text);
-        if (metrics.horizontalAdvance(text) > need.room.width() ||
+        if (metrics.horizontalAdvance(text) + overhangs > need.room.width() ||
             ink.width() > need.room.width() || metrics.capHeight() > need.room.height()) {
             return false;
         }
@@ -82,20 +95,49 @@ bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs) {
     return true;
 }
 
+namespace {
+
+// The largest pixel size, from the base font's down to the floor, at which
+// `font` fits; 0 when none does.
+int LargestFittingSize(QFont font, int from, const std::vector<TextNeed>& needs) {
+    for (int size = from; size >= kSmallestPixelSize; --size) {
+        font.setPixelSize(size);
+        if (FitsAll(font, needs)) {
+            return size;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
     if (FitsAll(base, needs)) {
         return base;
     }
-    QFont font = base;
-    int size = QFontInfo(base).pixelSize();
-    while (size > kSmallestPixelSize) {
-        --size;
-        font.setPixelSize(size);
-        if (FitsAll(font, needs)) {
-            break;
+    const int from = QFontInfo(base).pixelSize();
+    QFont best = base;
+    int bestSize = LargestFittingSize(base, from, needs);
+    if (bestSize < kLegiblePixelSize) {
+        // Some families claim glyph overhangs so wide (DejaVu Sans: one and a
+        // half characters) that a box fits their digits only at an illegible
+        // size; a common sans family without them is taken instead.
+        for (const char* name : kFallbackFamilies) {
+            const QString family = QString::fromLatin1(name);
+            if (!QFontDatabase::hasFamily(family)) {
+                continue;
+            }
+            QFont candidate = base;
+            candidate.setFamily(family);
+            const int size = LargestFittingSize(candidate, from, needs);
+            if (size > bestSize) {
+                best = candidate;
+                bestSize = size;
+            }
         }
     }
-    return font;
+    best.setPixelSize(bestSize > 0 ? bestSize : kSmallestPixelSize);
+    return best;
 }
 
 }  // namespace tintwick

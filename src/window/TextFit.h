@@ -28,8 +28,9 @@ QString WidestText(const QFont& font, const QString& alphabet, int count);
 // Whether every need fits in `font`.
 bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs);
 
-// `base` when every text fits in it, otherwise the largest smaller size of
-// the same family in which they all do (never below a legible floor).
+// `base` when every text fits in it, otherwise the largest smaller size at
+// which they all do: of the same family, or of a common sans family when the
+// base family would have to become illegibly small.
 QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs);
 
 }  // namespace tintwick

@@ -36,7 +36,7 @@ class TextFitTest : public QObject {
         return visible;
     }
 
-    static QString Widest(const QFontMetrics& metrics, const QString& alphabet, int count) {
+    static QString Widest(const QFontMetricsF& metrics, const QString& alphabet, int count) {
         QChar widest = alphabet[0];
         for (QChar c : alphabet) {
             if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) {
@@ -46,28 +46,24 @@ class TextFitTest : public QObject {
         return QString(count, widest);
     }
 
-    // Where the box draws its first character after painting `text`.
-    static int FirstCharacterAt(QLineEdit* box, const QString& text) {
+    // A box shows its whole text when neither end lies outside it: a text
+    // too wide for the box is scrolled to the caret and loses a digit.
+    static void verifyBoxShowsWhole(QLineEdit* box, const QString& text) {
+        const QString before = box->text();
+        const QSignalBlocker quiet(box);
         box->setText(text);
         (void)box->grab();  // the toolkit works out its scrolling when it paints
         box->setCursorPosition(0);
-        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
-    }
-
-    // A box shows its text from the first character when the toolkit did not
-    // have to scroll it: the text then starts where a single digit does.
-    static void verifyBoxShowsWhole(QLineEdit* box, const QString& text) {
-        const QString before = box->text();
-        const Qt::Alignment alignment = box->alignment();
-        const QSignalBlocker quiet(box);
-        box->setAlignment(Qt::AlignLeft);
-        const int unscrolled = FirstCharacterAt(box, QStringLiteral("0"));
-        const int start = FirstCharacterAt(box, text);
-        box->setAlignment(alignment);
+        // The caret's rectangle is centred on the caret.
+        const int first = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int last = first + box->fontMetrics().horizontalAdvance(text);
         box->setText(before);
-        QVERIFY2(start == unscrolled, qPrintable(QStringLiteral("%1 scrolls \"%2\" by %3 px")
-                                                     .arg(box->objectName(), text)
-                                                     .arg(unscrolled - start)));
+        QVERIFY2(first >= 1 && last <= box->width() - 1,
+                 qPrintable(QStringLiteral("%1 shows \"%2\" from %3 to %4 of %5 px")
+                                .arg(box->objectName(), text)
+                                .arg(first)
+                                .arg(last)
+                                .arg(box->width())));
     }
 
     void verifyEveryLayout() {
@@ -81,9 +77,10 @@ class TextFitTest : public QObject {
                 const QString where = QStringLiteral("layout %1, %2").arg(layout).arg(control->objectName());
                 if (auto* box = qobject_cast<QLineEdit*>(control)) {
                     const bool hex = box->objectName() == QLatin1String("txtHex");
+                    const QFontMetricsF precise(control->font());
                     verifyBoxShowsWhole(
-                        box, hex ? Widest(metrics, QStringLiteral("0123456789ABCDEF"), 6)
-                                 : Widest(metrics, QStringLiteral("0123456789"), 3));
+                        box, hex ? Widest(precise, QStringLiteral("0123456789ABCDEFabcdef"), 6)
+                                 : Widest(precise, QStringLiteral("0123456789"), 3));
                     continue;
                 }
                 QString text;
@@ -135,11 +132,12 @@ class TextFitTest : public QObject {
 
     void aFontThatFitsIsKept() {
         QFont small = QApplication::font();
-        small.setPixelSize(9);
+        small.setPixelSize(6);
         const QFont original = QApplication::font();
         QApplication::setFont(small);
         Form1 form;
-        QCOMPARE(form.font().pixelSize(), 9);
+        QCOMPARE(form.font().pixelSize(), 6);
+        QCOMPARE(form.font().family(), small.family());
         QApplication::setFont(original);
     }
 };
