@@ -60,11 +60,9 @@ tintwick_press() {
 }
 tintwick_swatch() { pixel_at "$1" 28 56; }
 # tintwick_type_hex WINDOW TEXT: types TEXT over the hex box and leaves it.
-# The click places the caret after the box has selected its text, so the
-# text is selected again before typing over it.
+# The click selects the box's text, so the typing replaces it.
 tintwick_type_hex() {
   click_at "$1" 144 41
-  xdotool key ctrl+a
   xdotool type --delay 20 "$2"
   xdotool key Tab
   sleep 0.2

@@ -404,56 +404,91 @@ QPoint LimitedPoint(QPoint point) {
 
 }  // namespace
 
+QPoint Form1::OuterEdges::over(QPoint outer) const {
+    return {left.value_or(outer.x()), top.value_or(outer.y())};
+}
+
+int Form1::toLogicalPixels(int screenPixels) const {
+    // Positions are given in the screen's own pixels; the toolkit counts in
+    // pixels scaled by the device pixel ratio.
+    return qRound(screenPixels / devicePixelRatioF());
+}
+
 void Form1::setLeftTwips(float twips) {
-    moveOuterEdge(LimitedPixels(twips, twipsPerPixelX_), std::nullopt);
+    moveOuterEdges({toLogicalPixels(LimitedPixels(twips, twipsPerPixelX_)), std::nullopt});
 }
 
 void Form1::setTopTwips(float twips) {
-    moveOuterEdge(std::nullopt, LimitedPixels(twips, twipsPerPixelY_));
+    moveOuterEdges({std::nullopt, toLogicalPixels(LimitedPixels(twips, twipsPerPixelY_))});
 }
 
-void Form1::moveOuterEdge(std::optional<int> left, std::optional<int> top) {
-    const auto withEdges = [&](QPoint outer) {
-        return QPoint(left.value_or(outer.x()), top.value_or(outer.y()));
-    };
+void Form1::moveOuterEdges(OuterEdges edges) {
     if (!isVisible()) {
         // Until the window manager has taken the window over the toolkit
         // counts its position without a frame; the frame is sought out when
         // the window is shown. Meanwhile the toolkit holds the corner too, so
-        // that without a window manager nothing more is needed.
-        const QPoint outer = withEdges(outerBeforeShow_.value_or(pos()));
-        outerBeforeShow_ = outer;
-        move(outer);
+        // that without a window manager nothing more is needed. An edge left
+        // out keeps the place the window system chooses, so nothing is moved
+        // until both are known.
+        OuterEdges pending = edgesBeforeShow_.value_or(OuterEdges{});
+        pending.left = edges.left ? edges.left : pending.left;
+        pending.top = edges.top ? edges.top : pending.top;
+        edgesBeforeShow_ = pending;
+        if (pending.complete()) {
+            move(pending.over(pos()));
+        }
         return;
     }
-    outerAfterMap_.reset();  // a newer position wins over a pending correction
+    edgesAfterMap_.reset();  // a newer position wins over a pending correction
     if (const std::optional<FrameExtents> extents = CurrentFrameExtents(windowHandle())) {
-        const QPoint client = geometry().topLeft();
-        placeClient(withEdges(client - QPoint(extents->left, extents->top)), *extents);
+        placeClient(edges.over(outerCorner(*extents)), *extents);
     } else {
-        move(withEdges(pos()));  // the toolkit's own idea of the frame
+        move(edges.over(pos()));  // the toolkit's own idea of the frame
     }
 }
 
+QPoint Form1::outerCorner(const FrameExtents& extents) const {
+    const QWindow* window = QWidget::windowHandle();
+    const qreal ratio = window != nullptr ? window->devicePixelRatio() : 1.0;
+    return geometry().topLeft() - QPoint(qRound(extents.left / ratio), qRound(extents.top / ratio));
+}
+
 void Form1::setVisible(bool visible) {
-    if (visible && !isVisible() && outerBeforeShow_) {
-        const QPoint outer = *outerBeforeShow_;
-        outerBeforeShow_.reset();
-        placeBeforeFirstMap(outer);
+    if (visible && !isVisible() && edgesBeforeShow_) {
+        const OuterEdges edges = *edgesBeforeShow_;
+        edgesBeforeShow_.reset();
+        placeBeforeFirstMap(edges);
     }
     QWidget::setVisible(visible);
 }
 
-void Form1::placeBeforeFirstMap(QPoint outer) {
+void Form1::placeBeforeFirstMap(OuterEdges edges) {
     // Asked now, not when the position was set: the layout and decorations
     // that decide the frame are final only at this point.
     const FrameEstimate frame = EstimateFrameExtents(windowHandle(), kFrameAnswerWait);
+    if (!edges.complete()) {
+        if (frame.status == FrameEstimate::Status::Unavailable) {
+            // No window manager to choose: the toolkit's placement for the
+            // other edge.
+            move(edges.over(pos()));
+            if (QWindow* window = QWidget::windowHandle()) {
+                window->setGeometry(geometry());
+            }
+        } else {
+            // The window manager places the window; once it has, the given
+            // edge alone is moved.
+            edgesAfterMap_ = edges;
+            QWidget::windowHandle()->installEventFilter(this);
+        }
+        return;
+    }
+    const QPoint outer = edges.over(pos());
     switch (frame.status) {
         case FrameEstimate::Status::Known:
             placeClient(outer, frame.extents);
             break;
         case FrameEstimate::Status::Later:
-            outerAfterMap_ = outer;
+            edgesAfterMap_ = edges;
             QWidget::windowHandle()->installEventFilter(this);
             break;
         case FrameEstimate::Status::Unavailable:
@@ -468,13 +503,13 @@ void Form1::placeBeforeFirstMap(QPoint outer) {
 }
 
 void Form1::placeAfterMap() {
-    if (!outerAfterMap_) {
+    if (!edgesAfterMap_) {
         return;
     }
-    const QPoint outer = *outerAfterMap_;
-    outerAfterMap_.reset();
+    const OuterEdges edges = *edgesAfterMap_;
+    edgesAfterMap_.reset();
     if (const std::optional<FrameExtents> extents = CurrentFrameExtents(windowHandle())) {
-        placeClient(outer, *extents);
+        placeClient(edges.over(outerCorner(*extents)), *extents);
     }
 }
 
@@ -541,7 +576,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             // Mapped, so the window manager has set the frame extents it
             // could not give in advance; corrected from the event loop, not
             // in the middle of the toolkit's exposure handling.
-            if (outerAfterMap_ && watched == QWidget::windowHandle()) {
+            if (edgesAfterMap_ && watched == QWidget::windowHandle()) {
                 watched->removeEventFilter(this);
                 QMetaObject::invokeMethod(this, &Form1::placeAfterMap, Qt::QueuedConnection);
             }

@@ -98,9 +98,18 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     int componentIndexOf(QObject* object) const;
     // The four buttons' Click: the exchange, then its failure, if any, shown.
     void exchangeClicked(bool isFill, bool isSet);
-    // Positions are of the outer (frame) edge; an edge left out keeps its place.
-    void moveOuterEdge(std::optional<int> left, std::optional<int> top);
-    void placeBeforeFirstMap(QPoint outer);
+    // The outer (frame) edges asked for, in the toolkit's pixels; an edge
+    // left out keeps its place.
+    struct OuterEdges {
+        std::optional<int> left;
+        std::optional<int> top;
+        bool complete() const { return left && top; }
+        QPoint over(QPoint outer) const;
+    };
+    int toLogicalPixels(int screenPixels) const;
+    void moveOuterEdges(OuterEdges edges);
+    QPoint outerCorner(const FrameExtents& extents) const;
+    void placeBeforeFirstMap(OuterEdges edges);
     void placeAfterMap();
     void placeClient(QPoint outer, const FrameExtents& extents);
 
@@ -109,11 +118,11 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     std::unique_ptr<ColorExchange> exchange_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
-    // The outer top-left corner asked for while hidden, applied on showing.
-    std::optional<QPoint> outerBeforeShow_;
-    // The same corner while the window manager owes the frame extents: the
-    // window is corrected once it is mapped and they are known.
-    std::optional<QPoint> outerAfterMap_;
+    // The edges asked for while hidden, applied on showing.
+    std::optional<OuterEdges> edgesBeforeShow_;
+    // The same while the window manager owes the frame extents or its own
+    // placement: the window is corrected once it is mapped.
+    std::optional<OuterEdges> edgesAfterMap_;
 
     QLabel* lblColor_ = nullptr;
     QRadioButton* optRGB_ = nullptr;

@@ -58,6 +58,33 @@ else
 fi
 stop "$pid"
 
+# 1c. One edge alone: the other stays where the window manager puts the
+# window, which is where it puts it with no option at all.
+"$program" &
+pid=$!
+chosen=unknown
+if id=$(wait_window Tintwick); then
+  sleep 0.3
+  chosen=$(outer_position "$id")
+fi
+stop "$pid"
+for option in /x=100 /y=50; do
+  "$program" "$option" &
+  pid=$!
+  if id=$(wait_window Tintwick); then
+    sleep 0.3
+    case $option in
+      /x=100) expected="100,${chosen#*,}" ;;
+      /y=50) expected="${chosen%,*},50" ;;
+    esac
+    [ "$(outer_position "$id")" = "$expected" ] && pass "$option alone: frame at $expected" ||
+      fail "$option alone: frame at $(outer_position "$id"), not $expected (the manager chose $chosen)"
+  else
+    fail "no window for $option"
+  fi
+  stop "$pid"
+done
+
 # 2. /ontop=0 takes the window out of the topmost band before it is shown.
 "$program" /ontop=0 &
 pid=$!
@@ -119,6 +146,34 @@ else
   stop "$pid"
 fi
 rm -rf "$dir"
+
+# 5. Clicking into a box and typing, with the real pointer and keyboard: the
+# click selects the box's text as Tab does, so what is typed replaces it.
+"$program" /x=40 /y=40 &
+pid=$!
+if id=$(wait_window Tintwick); then
+  sleep 0.3
+  expect_swatch() {
+    local shown
+    shown=$(tintwick_swatch "$id")
+    [ "$shown" = "$1" ] && pass "$2: swatch $1" || fail "$2: swatch $shown, not $1"
+  }
+  click_at "$id" 176 17  # the green box, holding 255
+  xdotool type --delay 30 3
+  sleep 0.2
+  expect_swatch "#FF03FF" "click green, type 3"
+  click_at "$id" 144 41  # the hex box
+  for step in "F #0F0000" "F #FF0000" "8 #FF0800"; do
+    xdotool type --delay 30 "${step%% *}"
+    sleep 0.2
+    expect_swatch "${step#* }" "click hex box, type ${step%% *}"
+  done
+  click_at "$id" 216 17  # the blue box: the hex box is padded on leaving
+  expect_swatch "#FF8000" "the hex box padded to FF8000"
+else
+  fail "no window for typing"
+fi
+stop "$pid"
 
 [ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
 exit $((failures > 0))
