@@ -115,7 +115,17 @@ class MonkeyTest : public QObject {
             const char* name = targets[pick(6)];
             trail += QStringLiteral("click %1; ").arg(QLatin1String(name));
             QWidget* target = child<QWidget>(QLatin1String(name));
+            const bool focusMoves = !target->hasFocus();
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            // Focus that comes with the click selects the box's whole text,
+            // as Tab does; a click into the focused box only moves the caret.
+            auto* box = qobject_cast<QLineEdit*>(target);
+            if (box != nullptr && focusMoves && box->hasFocus() && !box->text().isEmpty() &&
+                (box->selectionStart() != 0 || box->selectedText() != box->text())) {
+                QFAIL(qPrintable(QStringLiteral("a click into %1 left the selection \"%2\" of \"%3\"; trail: %4")
+                                     .arg(QLatin1String(name), box->selectedText(), box->text(),
+                                          trail.right(400))));
+            }
         } else if (kind < 89) {
             const int item = 1 + pick(3);
             trail += QStringLiteral("layout %1; ").arg(item);
