@@ -45,5 +45,37 @@ TEST(ExchangeFailureMessage, SaysWhatCouldNotBeDoneWhyAndWhere) {
     }
 }
 
+TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
+    const HostStep copyAssign{u"fill color", u"CopyAssign", Route::ByName};
+    const struct {
+        bool isFill;
+        HostFailure failure;
+        ExchangeProgress progress;
+        const char16_t* message;
+    } cases[] = {
+        {true,
+         {copyAssign, u"the drawing application has gone away.", true},
+         {300, 57},
+         u"The drawing application stopped answering after 57 of 300 shapes had their fill set; "
+         u"the other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the fill color (call by name)."},
+        {false,
+         {{u"working color", u"ToCMYK", Route::Typed}, u"the color is locked", false},
+         {2, 1},
+         u"Setting the outline color stopped after 1 of 2 shapes: the color is locked. The "
+         u"other shapes keep their colors.\n"
+         u"Failed step: ToCMYK on the working color (typed call)."},
+        // Nothing written yet: the plain form, and that nothing changed.
+        {true,
+         {copyAssign, u"the shape is locked.", false},
+         {1, 0},
+         u"Could not set the fill color: the shape is locked. No shape was changed.\n"
+         u"Failed step: CopyAssign on the fill color (call by name)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExchangeFailureMessage(c.isFill, true, c.failure, c.progress), c.message);
+    }
+}
+
 }  // namespace
 }  // namespace tintwick

@@ -2,6 +2,7 @@
 // it wrote before, and names the step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,12 @@ TEST(ExchangeFailure, FailingStepKEndsTheExchangeThere) {
                           std::vector<std::string>(clean.log.begin(), clean.log.begin() + end));
                 // What was written before it stays, in the host and in the boxes.
                 EXPECT_EQ(Capture(rig), clean.before[end - 1]);
+                // The failure can say how many shapes took the color: those
+                // whose write-back came before step k.
+                const auto written = std::count_if(
+                    clean.steps.begin(), clean.steps.begin() + static_cast<std::ptrdiff_t>(k - 1),
+                    [](const RecordedStep& s) { return s.operation == "CopyAssign"; });
+                EXPECT_EQ(rig.exchange.lastProgress().shapesWritten, written);
 
                 // Only a failed creation leaves the application object unheld;
                 // everything else reached is released.
