@@ -335,7 +335,6 @@ class ColorExchange::Run {
             if (HostStatus s = setShape(*shape, working, isFill); !s) {
                 return s;
             }
-            ++progress_.shapesWritten;
         }
     }
 
@@ -388,6 +387,7 @@ class ColorExchange::Run {
         if (!assigned) {
             return std::move(assigned).failure();
         }
+        ++progress_.shapesWritten;  // the shape holds the new color from here on
         const ObjectRef back = ObjectIn(reference.value);
         if (!back) {
             return Failure(assign,
