@@ -24,9 +24,11 @@ if(UNIX AND NOT APPLE)
   target_link_libraries(tintwick-icon-png PRIVATE tintwick_shell)
   set_target_properties(tintwick-icon-png PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
   set(TINTWICK_ICON_PNG ${PROJECT_BINARY_DIR}/packaging/${TINTWICK_APP_ID}.png)
-  # The toolkit's own allocations that live until exit are no finding of ours.
+  # The toolkit's own allocations that live until exit are no finding of
+  # ours, nor its notice that the build has no runtime directory; the writer
+  # reports its own failures.
   add_custom_command(OUTPUT ${TINTWICK_ICON_PNG}
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_LOGGING_RULES=default.warning=false
             $<TARGET_FILE:tintwick-icon-png> ${TINTWICK_ICON_PNG}
     DEPENDS tintwick-icon-png
     COMMENT "Writing the 16 x 16 icon"
