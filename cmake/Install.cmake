@@ -45,7 +45,7 @@ set(TINTWICK_PACKAGE_MAINTAINER "Tintwick maintainers <maintainers@tintwick.inva
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tintwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "always-on-top colour editor for a drawing application's shapes")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "always-on-top color editor for a drawing application's shapes")
 set(CPACK_PACKAGE_CONTACT ${TINTWICK_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -55,10 +55,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus")
 # The package's long description, below the summary line.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Tintwick keeps one colour in three views that follow each other: red, green\n"
+  "Tintwick keeps one color in three views that follow each other: red, green\n"
   "and blue components, a six-digit hexadecimal text and a swatch. Get reads the\n"
-  "fill or outline colour of the shapes selected in a drawing application; Set\n"
-  "writes the editor's colour into them. The package also holds\n"
+  "fill or outline color of the shapes selected in a drawing application; Set\n"
+  "writes the editor's color into them. The package also holds\n"
   "tintwick-drawhost, a stand-in drawing application that offers a document of\n"
   "shapes on the session bus.")
 include(CPack)
