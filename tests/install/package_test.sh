@@ -69,37 +69,35 @@ file "$root/usr/share/icons/hicolor/16x16/apps/org.tintwick.Tintwick.png" | grep
   pass "16 x 16 PNG icon" || fail "icon: $(file "$root/usr/share/icons/hicolor/16x16/apps/org.tintwick.Tintwick.png")"
 
 # 4. Both installed programs start, show their window and end with status 0
-#    when the window manager closes it, as a person would with Alt+F4.
-close_and_wait() {  # window id, pid, name
-  xdotool windowactivate --sync "$1" 2>/dev/null
-  xdotool key alt+F4
-  for _ in $(seq 100); do kill -0 "$2" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$2" 2>/dev/null; then
-    fail "$3 still running after Alt+F4"
+#    when the window manager closes it, as a person would with Alt+F4. One
+#    at a time, so that the keys cannot reach the other program's window.
+start_and_close() {  # program, window name
+  "$root/usr/bin/$1" &
+  local pid=$! id status
+  pids+=("$pid")
+  if ! id=$(wait_window "$2"); then
+    fail "no window from the installed $1"
     return
   fi
-  wait "$2"
-  local status=$?
-  [ "$status" = 0 ] && pass "$3 closed with status 0" || fail "$3 ended with status $status"
+  pass "installed $1 shows its window"
+  for _ in $(seq 20); do
+    xdotool windowactivate --sync "$id" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && break
+    sleep 0.1
+  done
+  xdotool key alt+F4
+  # A sanitizer build on a busy machine may take seconds to end.
+  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$1 still running after Alt+F4"
+    return
+  fi
+  wait "$pid"
+  status=$?
+  [ "$status" = 0 ] && pass "$1 closed with status 0" || fail "$1 ended with status $status"
 }
-"$root/usr/bin/tintwick-drawhost" &
-host=$!
-pids+=("$host")
-"$root/usr/bin/tintwick" &
-editor=$!
-pids+=("$editor")
-if id=$(wait_window Tintwick); then
-  pass "installed Tintwick shows its window"
-  close_and_wait "$id" "$editor" Tintwick
-else
-  fail "no window from the installed Tintwick"
-fi
-if id=$(wait_window "Tintwick Drawing Host"); then
-  pass "installed drawing host shows its window"
-  close_and_wait "$id" "$host" "the drawing host"
-else
-  fail "no window from the installed drawing host"
-fi
+start_and_close tintwick-drawhost "Tintwick Drawing Host"
+start_and_close tintwick Tintwick
 
 [ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
 exit $((failures > 0))
