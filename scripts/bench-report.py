@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Prints the table of performance figures from the raw results scripts/bench
+collects in one folder: keystroke.json, exchange.json and bus.json (Google
+Benchmark output) and startup.txt (bench/startup_bench's lines). A figure
+whose results are missing shows as n/a or is left out.
+
+Usage: bench-report.py FOLDER
+"""
+import json, os, platform, subprocess, sys
+out = sys.argv[1]
+
+def load(name):
+    path = os.path.join(out, name + ".json")
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+def medians(data):
+    """name -> (real_time in us, counters) of each benchmark's median or only run."""
+    result = {}
+    if not data:
+        return result
+    for b in data.get("benchmarks", []):
+        name = b.get("run_name", b["name"])
+        if b.get("aggregate_name") not in (None, "median"):
+            continue
+        unit = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
+        result[name] = (b["real_time"] * unit, b)
+    return result
+
+rows = []
+def row(figure, value, target, note=""):
+    rows.append((figure, value, target, note))
+
+k = medians(load("keystroke"))
+for mode, name in (("RGB", "TypeDigitInRgbMode"), ("hex", "TypeDigitInHexMode")):
+    key = next((n for n in k if n.startswith(name)), None)
+    row(f"keystroke cascade, {mode} mode", f"{k[key][0]:.1f} us" if key else "n/a", "<= 50 us",
+        "median of 9 repetitions, real widgets, offscreen")
+
+try:
+    lines = open(os.path.join(out, "startup.txt")).read().split("\n")[1:]
+    vals = [l.split() for l in lines if l.strip()]
+    (t_ms, t_kb), (b_ms, b_kb) = [(float(v[1]), float(v[2])) for v in vals[:2]]
+    row("start-up to first mapped window", f"{t_ms:.1f} ms = {t_ms / b_ms:.2f} x bare", "<= 1.2 x",
+        f"bare Qt window {b_ms:.1f} ms; median of 21 runs, Xvfb")
+    row("start-up peak memory", f"{t_kb / 1024:.1f} MiB = {t_kb / b_kb:.2f} x bare", "<= 1.2 x",
+        f"bare Qt window {b_kb / 1024:.1f} MiB (max RSS)")
+except Exception:
+    row("start-up", "n/a", "<= 1.2 x", "needs Xvfb")
+
+e = medians(load("exchange"))
+per_shape = {}
+for name, (us, b) in e.items():
+    shapes = next((int(p) for p in name.replace(":", "/").split("/") if p.isdigit()), None)
+    if shapes:
+        per_shape[shapes] = (b["real_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")], b)
+for shapes in sorted(per_shape):
+    us, b = per_shape[shapes]
+    steps = b.get("steps_per_shape") or b.get("host_steps_per_shape")
+    row(f"set fill, {shapes} shapes, in-process host", f"{us / shapes:.3f} us/shape",
+        "<= 2 us/shape", f"{steps:.1f} host steps/shape" if steps else "")
+if len(per_shape) >= 2:
+    small, large = sorted(per_shape)[0], sorted(per_shape)[-1]
+    ratio = per_shape[large][0] / per_shape[small][0]
+    row(f"set fill growth {small} -> {large}", f"{ratio:.2f} x", f"<= {1.1 * large / small:.0f} x")
+
+b = medians(load("bus"))
+ping = next((v for n, v in b.items() if n.startswith("BusPing")), None)
+typed = next((v for n, v in b.items() if n.startswith("BusTypedStep")), None)
+if ping:
+    row("bare D-Bus round trip to the host", f"{ping[0]:.0f} us", "",
+        "median of 5, private session bus, host in its own process")
+if ping and typed:
+    row("one typed host step over the bus", f"{typed[0]:.0f} us = {typed[0] / ping[0]:.2f} x bare",
+        "<= 1.5 x", "ModelCode on a color")
+sets = sorted(((int(v[1].get("shapes", 0)), v) for n, v in b.items() if n.startswith("BusSetFill")),
+              key=lambda item: item[0])
+for shapes, (us, bench) in sets:
+    row(f"set fill over the bus, {shapes} shapes",
+        f"{us / 1e6:.2f} s, {bench.get('us_per_step', 0):.0f} us/step = {bench.get('step_to_ping', 0):.2f} x bare",
+        "<= 1.5 x", f"{bench.get('steps_per_shape', 0):.1f} host steps/shape, "
+                    f"{bench.get('us_per_shape', 0) / 1e3:.2f} ms/shape")
+if not b:
+    row("one host step over the bus", "n/a", "<= 1.5 x bare round trip", "bus benchmark not built")
+
+cpu = "?"
+try:
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+except OSError:
+    pass
+print(f"Conditions: {platform.node()}, {cpu}, {os.cpu_count()} cores, {platform.platform()}, Release build")
+w = [max(len(r[i]) for r in rows + [("figure", "value", "target", "notes")]) for i in range(4)]
+print("| " + " | ".join(h.ljust(w[i]) for i, h in enumerate(("figure", "value", "target", "notes"))) + " |")
+print("|" + "|".join("-" * (w[i] + 2) for i in range(4)) + "|")
+for r in rows:
+    print("| " + " | ".join(c.ljust(w[i]) for i, c in enumerate(r)) + " |")
