@@ -1,3 +1,4 @@
+#include "host/HostResult.h"
 #include "host/ColorExchange.h"
 
 #include <array>
@@ -109,9 +110,7 @@ class ColorExchange::Run {
             HostResult<ObjectRef> created =
                 take(owner_.factory_.createInstance(kApplicationClass, kApplicationInterface),
                      kCreateApplication);
-            if (!created) {
-                return std::move(created).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(created);
             auto application = std::dynamic_pointer_cast<ApplicationInterface>(created.value());
             if (!application) {
                 return Failure(kCreateApplication,
@@ -130,27 +129,19 @@ class ColorExchange::Run {
         {
             HostResult<ObjectRef> current =
                 nonNull(take(application->CurrentDocument(), kCurrentDocument), kCurrentDocument);
-            if (!current) {
-                return std::move(current).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(current);
             HostResult<std::shared_ptr<DocumentInterface>> queried =
                 query<DocumentInterface>(*current.value(), kQueryDocument);
-            if (!queried) {
-                return std::move(queried).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(queried);
             document = std::move(queried).value();
         }
         std::int32_t count = 0;
         {
             HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
                 nonNull(take(document->SelectedShapes(), kSelectedShapes), kSelectedShapes);
-            if (!shapes) {
-                return std::move(shapes).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(shapes);
             HostResult<std::int32_t> counted = take(shapes.value()->ShapeCount(), kShapeCount);
-            if (!counted) {
-                return std::move(counted).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(counted);
             count = counted.value();
             if (count < 0) {
                 return Failure(kShapeCount,
@@ -165,9 +156,7 @@ class ColorExchange::Run {
         {
             HostResult<ObjectRef> created =
                 take(owner_.factory_.createInstance(kColorClass, kColorInterface), kCreateColour);
-            if (!created) {
-                return std::move(created).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(created);
             working = std::dynamic_pointer_cast<ColorInterface>(created.value());
             if (!working) {
                 return Failure(kCreateColour, u"the drawing application gave no color object.");
@@ -213,9 +202,7 @@ class ColorExchange::Run {
     HostResult<ObjectRef> readObject(HostObject& object, std::u16string_view member,
                                      const StepName& name) {
         HostResult<Variant> value = take(object.invoke(member, {}), name);
-        if (!value) {
-            return std::move(value).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(value);
         ObjectRef result = ObjectIn(value.value());
         if (!result) {
             return Failure(name, u"the drawing application gave no object for \"" +
@@ -228,9 +215,7 @@ class ColorExchange::Run {
     HostResult<double> readNumber(HostObject& object, std::u16string_view member,
                                   const StepName& name) {
         HostResult<Variant> value = take(object.invoke(member, {}), name);
-        if (!value) {
-            return std::move(value).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(value);
         if (const auto* i = std::get_if<std::int32_t>(&value.value())) {
             return static_cast<double>(*i);
         }
@@ -257,42 +242,28 @@ class ColorExchange::Run {
         bool copy = false;
         if (isFill) {
             HostResult<ObjectRef> fill = readObject(shape, u"Fill", kFillByName);
-            if (!fill) {
-                return std::move(fill).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(fill);
             HostResult<double> kind = readNumber(*fill.value(), u"Type", kTypeByName);
-            if (!kind) {
-                return std::move(kind).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(kind);
             copy = kind.value() == kUniformFill;
         } else {
             HostResult<ObjectRef> outline = readObject(shape, u"Outline", kOutlineByName);
-            if (!outline) {
-                return std::move(outline).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(outline);
             HostResult<std::shared_ptr<OutlineInterface>> typed =
                 query<OutlineInterface>(*outline.value(), kQueryOutline);
-            if (!typed) {
-                return std::move(typed).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(typed);
             HostResult<std::int32_t> kind = take(typed.value()->OutlineKind(), kOutlineKind);
-            if (!kind) {
-                return std::move(kind).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(kind);
             copy = kind.value() != kNoOutline;
         }
         if (!copy) {
             return {};
         }
         HostResult<ObjectRef> colour = shapeColour(shape, isFill);
-        if (!colour) {
-            return std::move(colour).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(colour);
         HostResult<std::shared_ptr<ColorInterface>> typed =
             query<ColorInterface>(*colour.value(), isFill ? kQueryFillColour : kQueryOutlineColour);
-        if (!typed) {
-            return std::move(typed).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(typed);
         return take(working.CopyFrom(*typed.value()), kCopyFrom);
     }
 
@@ -305,23 +276,17 @@ class ColorExchange::Run {
         {
             HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
                 nonNull(take(document.SelectedShapes(), kSelectedShapes), kSelectedShapes);
-            if (!shapes) {
-                return std::move(shapes).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(shapes);
             HostResult<std::shared_ptr<Enumerator>> opened =
                 nonNull(take(shapes.value()->newEnum(), kNewEnum), kNewEnum);
-            if (!opened) {
-                return std::move(opened).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(opened);
             enumerator = std::move(opened).value();
         }
         progress_.selectedShapes = count;
         std::int32_t enumerated = 0;
         for (;;) {
             HostResult<std::optional<Variant>> next = take(enumerator->Next(), kNext);
-            if (!next) {
-                return std::move(next).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(next);
             if (!next.value()) {
                 return {};
             }
@@ -343,9 +308,7 @@ class ColorExchange::Run {
             return s;
         }
         HostResult<std::int32_t> recorded = take(working->ModelCode(), kModelCode);
-        if (!recorded) {
-            return std::move(recorded).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(recorded);
         const std::int32_t model = recorded.value();
         if (model != kModelRgb) {
             if (HostStatus s = take(working->ToRGB(), kToRGB); !s) {
@@ -377,16 +340,12 @@ class ColorExchange::Run {
         }
         // Write back, whatever the fill or outline kind.
         HostResult<ObjectRef> target = shapeColour(shape, isFill);
-        if (!target) {
-            return std::move(target).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(target);
         const StepName& assign = isFill ? kCopyAssignFill : kCopyAssignOutline;
         Argument reference{Variant(ObjectRef(working)), true};
         HostResult<Variant> assigned =
             take(target.value()->invoke(u"CopyAssign", std::span<Argument>(&reference, 1)), assign);
-        if (!assigned) {
-            return std::move(assigned).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(assigned);
         ++progress_.shapesWritten;  // the shape holds the new color from here on
         const ObjectRef back = ObjectIn(reference.value);
         if (!back) {
@@ -395,9 +354,7 @@ class ColorExchange::Run {
         }
         HostResult<std::shared_ptr<ColorInterface>> taken =
             query<ColorInterface>(*back, kQueryWorkingColour);
-        if (!taken) {
-            return std::move(taken).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(taken);
         working = std::move(taken).value();
         return {};
     }
@@ -407,21 +364,15 @@ class ColorExchange::Run {
         for (int pass = 0; pass < 2; ++pass) {
             HostResult<std::shared_ptr<ShapeInterface>> shape =
                 nonNull(take(document.SelectionShape(), kSelectionShape), kSelectionShape);
-            if (!shape) {
-                return std::move(shape).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(shape);
             std::shared_ptr<ColorInterface> colour;
             if (isFill) {
                 HostResult<std::shared_ptr<FillInterface>> fill =
                     nonNull(take(shape.value()->ShapeFill(), kShapeFill), kShapeFill);
-                if (!fill) {
-                    return std::move(fill).failure();
-                }
+                TINTWICK_RETURN_IF_FAILED(fill);
                 if (pass == 0) {
                     HostResult<std::int32_t> kind = take(fill.value()->FillKind(), kFillKind);
-                    if (!kind) {
-                        return std::move(kind).failure();
-                    }
+                    TINTWICK_RETURN_IF_FAILED(kind);
                     if (kind.value() != kUniformFill) {
                         return {};
                     }
@@ -429,22 +380,16 @@ class ColorExchange::Run {
                 }
                 HostResult<std::shared_ptr<ColorInterface>> got =
                     nonNull(take(fill.value()->FillColor(), kFillColor), kFillColor);
-                if (!got) {
-                    return std::move(got).failure();
-                }
+                TINTWICK_RETURN_IF_FAILED(got);
                 colour = std::move(got).value();
             } else {
                 HostResult<std::shared_ptr<OutlineInterface>> outline =
                     nonNull(take(shape.value()->ShapeOutline(), kShapeOutline), kShapeOutline);
-                if (!outline) {
-                    return std::move(outline).failure();
-                }
+                TINTWICK_RETURN_IF_FAILED(outline);
                 if (pass == 0) {
                     HostResult<std::int32_t> kind =
                         take(outline.value()->OutlineKind(), kOutlineKind);
-                    if (!kind) {
-                        return std::move(kind).failure();
-                    }
+                    TINTWICK_RETURN_IF_FAILED(kind);
                     if (kind.value() == kNoOutline) {
                         return {};
                     }
@@ -452,9 +397,7 @@ class ColorExchange::Run {
                 }
                 HostResult<std::shared_ptr<ColorInterface>> got =
                     nonNull(take(outline.value()->OutlineColor(), kOutlineColor), kOutlineColor);
-                if (!got) {
-                    return std::move(got).failure();
-                }
+                TINTWICK_RETURN_IF_FAILED(got);
                 colour = std::move(got).value();
             }
             return take(working.CopyFrom(*colour), kCopyFrom);
@@ -467,18 +410,14 @@ class ColorExchange::Run {
             return s;
         }
         HostResult<std::int32_t> model = take(working.ModelCode(), kModelCode);
-        if (!model) {
-            return std::move(model).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(model);
         if (model.value() != kModelRgb) {
             if (HostStatus s = take(working.ToRGB(), kToRGB); !s) {
                 return s;
             }
         }
         model = take(working.ModelCode(), kModelCode);
-        if (!model) {
-            return std::move(model).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(model);
         if (model.value() != kModelRgb) {
             zeros();
             return {};
@@ -486,9 +425,7 @@ class ColorExchange::Run {
         for (int i = 0; i < 3; ++i) {
             const ComponentRead& component = kComponentReads[i];
             HostResult<std::int32_t> value = take((working.*component.read)(), component.name);
-            if (!value) {
-                return std::move(value).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(value);
             // The boxes hold 0 to 255 in every state the editor leaves; a host
             // value outside that is refused rather than written.
             if (value.value() < 0 || value.value() > 255) {

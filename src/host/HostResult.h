@@ -107,4 +107,13 @@ class [[nodiscard]] HostResult<void> {
 
 using HostStatus = HostResult<void>;
 
+// Ends the calling function with the failure of `result` (a HostResult held
+// in a variable) when it failed; the function's own result type takes it.
+#define TINTWICK_RETURN_IF_FAILED(result)       \
+    do {                                        \
+        if (!(result)) {                        \
+            return std::move(result).failure(); \
+        }                                       \
+    } while (false)
+
 }  // namespace tintwick

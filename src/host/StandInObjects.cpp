@@ -1,3 +1,4 @@
+#include "host/HostResult.h"
 #include "host/StandInObjects.h"
 
 #include <algorithm>
@@ -121,9 +122,7 @@ class DocumentBound : public StandInObject {
 
     HostResult<Access> access(std::u16string_view operation, Route route) const {
         HostResult<std::shared_ptr<DrawingHost>> host = lockHost(operation, route);
-        if (!host) {
-            return std::move(host).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(host);
         Access result{std::move(host).value()};
         result.document = result.host->document(document_);
         if (!result.document) {
@@ -169,26 +168,20 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             return value_;
         }
         HostResult<Access> a = access(operation, Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         return binding_ == Binding::Fill ? a.value().shape->fill.color
                                          : a.value().shape->outline.color;
     }
 
     HostResult<std::int32_t> ModelCode() override {
         HostResult<HostColor> c = read(u"ModelCode");
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         return c.value().model;
     }
 
     HostStatus ToRGB() override {
         HostResult<HostColor> c = read(u"ToRGB");
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         return write(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
     }
 
@@ -220,9 +213,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             return fail(u"CopyFrom", Route::Typed, std::u16string(kForeignColour));
         }
         HostResult<HostColor> c = source->read(u"CopyFrom");
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         return write(c.value(), u"CopyFrom", Route::Typed);
     }
 
@@ -241,14 +232,10 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             return fail(member, Route::ByName, std::u16string(kForeignColour));
         }
         HostResult<HostColor> c = source->read(member);
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         // The by-reference argument is left holding the same colour.
         HostStatus written = write(c.value(), member, Route::ByName);
-        if (!written) {
-            return std::move(written).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(written);
         return Variant{};
     }
 
@@ -265,9 +252,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             return {};
         }
         HostResult<Access> a = access(operation, route);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         const Shape& shape = *a.value().shape;
         if (binding_ == Binding::Fill) {
             ShapeFill fill = shape.fill;
@@ -290,9 +275,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
 
     HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component) {
         HostResult<HostColor> c = read(operation);
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         const std::optional<Rgb> rgb = ScreenRgb(c.value());
         if (!rgb) {
             return fail(operation, Route::Typed, u"the color has no screen color.");
@@ -304,9 +287,7 @@ class StandInColor final : public DocumentBound, public ColorInterface {
     // stays as it is, as ToRGB leaves it.
     HostStatus convert(std::int32_t model, std::u16string_view operation) {
         HostResult<HostColor> c = read(operation);
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         const std::optional<Rgb> rgb = ScreenRgb(c.value());
         if (!rgb) {
             return {};
@@ -331,9 +312,7 @@ class StandInColourHolder : public DocumentBound {
 
     HostResult<std::int32_t> kind(std::u16string_view operation, Route route) const {
         HostResult<Access> a = access(operation, route);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         const Shape& shape = *a.value().shape;
         return binding_ == StandInColor::Binding::Fill ? shape.fill.kind : shape.outline.kind;
     }
@@ -341,9 +320,7 @@ class StandInColourHolder : public DocumentBound {
     HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation,
                                                        Route route) const {
         HostResult<Access> a = access(operation, route);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         return std::shared_ptr<ColorInterface>(
             std::make_shared<StandInColor>(host(), documentId(), shapeId(), binding_));
     }
@@ -359,15 +336,11 @@ class StandInColourHolder : public DocumentBound {
         }
         if (member == u"Type") {
             HostResult<std::int32_t> k = kind(member, Route::ByName);
-            if (!k) {
-                return std::move(k).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(k);
             return Variant(k.value());
         }
         HostResult<std::shared_ptr<ColorInterface>> c = colour(member, Route::ByName);
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         return Variant(ObjectRef(std::move(c).value()));
     }
 
@@ -407,18 +380,14 @@ class StandInShape final : public DocumentBound, public ShapeInterface {
 
     HostResult<std::shared_ptr<FillInterface>> ShapeFill() override {
         HostResult<Access> a = access(u"ShapeFill", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         return std::shared_ptr<FillInterface>(
             std::make_shared<StandInFill>(host(), documentId(), shapeId()));
     }
 
     HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override {
         HostResult<Access> a = access(u"ShapeOutline", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         return std::shared_ptr<OutlineInterface>(
             std::make_shared<StandInOutline>(host(), documentId(), shapeId()));
     }
@@ -434,9 +403,7 @@ class StandInShape final : public DocumentBound, public ShapeInterface {
                         u"\"" + std::u16string(member) + u"\" takes no argument.");
         }
         HostResult<Access> a = access(member, Route::ByName);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         if (member == u"Fill") {
             return Variant(
                 ObjectRef(std::make_shared<StandInFill>(host(), documentId(), shapeId())));
@@ -483,18 +450,14 @@ class StandInSelection final : public DocumentBound, public ShapeCollectionInter
 
     HostResult<std::int32_t> ShapeCount() override {
         HostResult<Access> a = access(u"ShapeCount", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         constexpr std::size_t kMax = 0x7FFFFFFF;
         return static_cast<std::int32_t>(std::min(shapes_->size(), kMax));
     }
 
     HostResult<std::shared_ptr<Enumerator>> newEnum() override {
         HostResult<Access> a = access(u"NewEnum", Route::Enumeration);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         return std::shared_ptr<Enumerator>(
             std::make_shared<StandInEnumerator>(host(), documentId(), shapes_));
     }
@@ -510,9 +473,7 @@ class StandInDocument final : public DocumentBound, public DocumentInterface {
 
     HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override {
         HostResult<Access> a = access(u"SelectedShapes", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         auto shapes = std::make_shared<const std::vector<ShapeId>>(a.value().document->selection());
         return std::shared_ptr<ShapeCollectionInterface>(
             std::make_shared<StandInSelection>(host(), documentId(), std::move(shapes)));
@@ -522,9 +483,7 @@ class StandInDocument final : public DocumentBound, public DocumentInterface {
     // writes first.
     HostResult<std::shared_ptr<ShapeInterface>> SelectionShape() override {
         HostResult<Access> a = access(u"SelectionShape", Route::Typed);
-        if (!a) {
-            return std::move(a).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(a);
         const std::vector<ShapeId> selection = a.value().document->selection();
         if (selection.empty()) {
             return fail(u"SelectionShape", Route::Typed, u"nothing is selected in the document.");
@@ -542,18 +501,14 @@ class StandInApplication final : public StandInObject, public ApplicationInterfa
     // The switch makes the application window visible.
     HostStatus StartSwitch(bool on) override {
         HostResult<std::shared_ptr<DrawingHost>> h = lockHost(u"StartSwitch", Route::Typed);
-        if (!h) {
-            return std::move(h).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(h);
         h.value()->setVisible(on);
         return {};
     }
 
     HostResult<ObjectRef> CurrentDocument() override {
         HostResult<std::shared_ptr<DrawingHost>> h = lockHost(u"CurrentDocument", Route::Typed);
-        if (!h) {
-            return std::move(h).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(h);
         DrawingDocument* document = h.value()->currentDocument();
         if (!document) {
             return fail(u"CurrentDocument", Route::Typed,
