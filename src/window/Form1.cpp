@@ -21,8 +21,8 @@
 #include "host/UnreachableClassFactory.h"
 #include "window/AppIcon.h"
 #include "window/EditorBox.h"
-#include "window/FrameExtents.h"
 #include "window/Layouts.h"
+#include "window/OuterEdgePlacement.h"
 #include "window/TextFit.h"
 #include "window/MessageBox.h"
 #include "window/OnTop.h"
@@ -49,37 +49,18 @@ bool IsMoveBetweenControls(Qt::FocusReason reason) {
            reason == Qt::ShortcutFocusReason;
 }
 
-// The key codes the key handler speaks, as the classic virtual-key numbers.
-std::int16_t VirtualKeyCode(int qtKey) {
+// The key code the key handler is given: the arrows it steps with by their
+// virtual-key numbers, every other key as one code it leaves alone.
+std::int16_t KeyCode(int qtKey) {
+    constexpr std::int16_t kAnyOtherKey = 255;
     switch (qtKey) {
         case Qt::Key_Up:
             return kKeyUp;
         case Qt::Key_Down:
             return kKeyDown;
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Backspace:
-            return 8;
-        case Qt::Key_Tab:
-            return 9;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        case Qt::Key_Delete:
-            return 46;
-        case Qt::Key_Home:
-            return 36;
-        case Qt::Key_End:
-            return 35;
         default:
-            break;
+            return kAnyOtherKey;
     }
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
-        return static_cast<std::int16_t>(qtKey);  // same numbers as the virtual keys
-    }
-    return 255;  // any other key: not one the handler acts on
 }
 
 std::int16_t MouseButtonCode(Qt::MouseButton button) {
@@ -119,6 +100,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     defaultFactory_ = std::make_unique<UnreachableClassFactory>();
     setClassFactory(*defaultFactory_);
 
+    placement_ = std::make_unique<OuterEdgePlacement>(*this);
     createControls();
     createMenu();
     setTabOrder();
@@ -381,12 +363,6 @@ namespace {
 constexpr int kMinPosition = -32768;
 constexpr int kMaxPosition = 32767;
 
-// How long showing the window may wait for the window manager to say what
-// frame it will get. Window managers answer within a few milliseconds; one
-// that does not is not worth a slow start, and the window is corrected once
-// it is mapped instead.
-constexpr std::chrono::milliseconds kFrameAnswerWait{200};
-
 // A window position in pixels that the window system can take: X11 keeps
 // coordinates in 16 bits, and no desktop reaches further.
 int LimitedPixels(float twips, float twipsPerPixel) {
@@ -397,128 +373,21 @@ int LimitedPixels(float twips, float twipsPerPixel) {
     return static_cast<int>(std::clamp(pixels, double{kMinPosition}, double{kMaxPosition}));
 }
 
-QPoint LimitedPoint(QPoint point) {
-    return {std::clamp(point.x(), kMinPosition, kMaxPosition),
-            std::clamp(point.y(), kMinPosition, kMaxPosition)};
-}
-
 }  // namespace
 
-QPoint Form1::OuterEdges::over(QPoint outer) const {
-    return {left.value_or(outer.x()), top.value_or(outer.y())};
-}
-
-int Form1::toLogicalPixels(int screenPixels) const {
-    // Positions are given in the screen's own pixels; the toolkit counts in
-    // pixels scaled by the device pixel ratio.
-    return qRound(screenPixels / devicePixelRatioF());
-}
-
 void Form1::setLeftTwips(float twips) {
-    moveOuterEdges({toLogicalPixels(LimitedPixels(twips, twipsPerPixelX_)), std::nullopt});
+    placement_->moveOuterEdges(LimitedPixels(twips, twipsPerPixelX_), std::nullopt);
 }
 
 void Form1::setTopTwips(float twips) {
-    moveOuterEdges({std::nullopt, toLogicalPixels(LimitedPixels(twips, twipsPerPixelY_))});
-}
-
-void Form1::moveOuterEdges(OuterEdges edges) {
-    if (!isVisible()) {
-        // Until the window manager has taken the window over the toolkit
-        // counts its position without a frame; the frame is sought out when
-        // the window is shown. Meanwhile the toolkit holds the corner too, so
-        // that without a window manager nothing more is needed. An edge left
-        // out keeps the place the window system chooses, so nothing is moved
-        // until both are known.
-        OuterEdges pending = edgesBeforeShow_.value_or(OuterEdges{});
-        pending.left = edges.left ? edges.left : pending.left;
-        pending.top = edges.top ? edges.top : pending.top;
-        edgesBeforeShow_ = pending;
-        if (pending.complete()) {
-            move(pending.over(pos()));
-        }
-        return;
-    }
-    edgesAfterMap_.reset();  // a newer position wins over a pending correction
-    if (const std::optional<FrameExtents> extents = CurrentFrameExtents(windowHandle())) {
-        placeClient(edges.over(outerCorner(*extents)), *extents);
-    } else {
-        move(edges.over(pos()));  // the toolkit's own idea of the frame
-    }
-}
-
-QPoint Form1::outerCorner(const FrameExtents& extents) const {
-    const QWindow* window = QWidget::windowHandle();
-    const qreal ratio = window != nullptr ? window->devicePixelRatio() : 1.0;
-    return geometry().topLeft() - QPoint(qRound(extents.left / ratio), qRound(extents.top / ratio));
+    placement_->moveOuterEdges(std::nullopt, LimitedPixels(twips, twipsPerPixelY_));
 }
 
 void Form1::setVisible(bool visible) {
-    if (visible && !isVisible() && edgesBeforeShow_) {
-        const OuterEdges edges = *edgesBeforeShow_;
-        edgesBeforeShow_.reset();
-        placeBeforeFirstMap(edges);
+    if (visible && !isVisible()) {
+        placement_->aboutToShow();
     }
     QWidget::setVisible(visible);
-}
-
-void Form1::placeBeforeFirstMap(OuterEdges edges) {
-    // Asked now, not when the position was set: the layout and decorations
-    // that decide the frame are final only at this point.
-    const FrameEstimate frame = EstimateFrameExtents(windowHandle(), kFrameAnswerWait);
-    if (!edges.complete()) {
-        if (frame.status == FrameEstimate::Status::Unavailable) {
-            // No window manager to choose: the toolkit's placement for the
-            // other edge.
-            move(edges.over(pos()));
-            if (QWindow* window = QWidget::windowHandle()) {
-                window->setGeometry(geometry());
-            }
-        } else {
-            // The window manager places the window; once it has, the given
-            // edge alone is moved.
-            edgesAfterMap_ = edges;
-            QWidget::windowHandle()->installEventFilter(this);
-        }
-        return;
-    }
-    const QPoint outer = edges.over(pos());
-    switch (frame.status) {
-        case FrameEstimate::Status::Known:
-            placeClient(outer, frame.extents);
-            break;
-        case FrameEstimate::Status::Later:
-            edgesAfterMap_ = edges;
-            QWidget::windowHandle()->installEventFilter(this);
-            break;
-        case FrameEstimate::Status::Unavailable:
-            break;  // placed by move() already
-    }
-    // The toolkit leaves the placement to the window manager when the
-    // position it holds for the native window is unchanged (a corner of 0,0,
-    // say); a position asked for must be kept even then.
-    if (QWindow* window = QWidget::windowHandle()) {
-        window->setGeometry(geometry());
-    }
-}
-
-void Form1::placeAfterMap() {
-    if (!edgesAfterMap_) {
-        return;
-    }
-    const OuterEdges edges = *edgesAfterMap_;
-    edgesAfterMap_.reset();
-    if (const std::optional<FrameExtents> extents = CurrentFrameExtents(windowHandle())) {
-        placeClient(edges.over(outerCorner(*extents)), *extents);
-    }
-}
-
-void Form1::placeClient(QPoint outer, const FrameExtents& extents) {
-    // The extents are device pixels, the widget's geometry is not.
-    const QWindow* window = QWidget::windowHandle();
-    const qreal ratio = window != nullptr ? window->devicePixelRatio() : 1.0;
-    const QPoint frame(qRound(extents.left / ratio), qRound(extents.top / ratio));
-    setGeometry(QRect(LimitedPoint(outer + frame), size()));
 }
 
 void Form1::showUsageMessage(std::u16string_view title, std::u16string_view text) {
@@ -565,20 +434,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
             if (component >= 0) {
                 auto* key = static_cast<QKeyEvent*>(event);
-                std::int16_t code = VirtualKeyCode(key->key());
+                std::int16_t code = KeyCode(key->key());
                 editor_.componentKeyDown(component, code, ShiftMask(key->modifiers()));
                 if (code == 0) {
                     return true;  // the handler consumed the key
                 }
-            }
-            break;
-        case QEvent::Expose:
-            // Mapped, so the window manager has set the frame extents it
-            // could not give in advance; corrected from the event loop, not
-            // in the middle of the toolkit's exposure handling.
-            if (edgesAfterMap_ && watched == QWidget::windowHandle()) {
-                watched->removeEventFilter(this);
-                QMetaObject::invokeMethod(this, &Form1::placeAfterMap, Qt::QueuedConnection);
             }
             break;
         case QEvent::MouseButtonRelease:

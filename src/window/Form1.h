@@ -23,7 +23,7 @@ namespace tintwick {
 
 class ClassFactory;
 class ColorExchange;
-struct FrameExtents;
+class OuterEdgePlacement;
 class xLine;
 class EditorBox;
 
@@ -66,7 +66,7 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     void closeWindow() override;
 
     // A position set before showing is applied when the window is first
-    // shown, once the frame the window manager will give it is known.
+    // shown (see OuterEdgePlacement).
     void setVisible(bool visible) override;
 
     // EditorView
@@ -98,32 +98,12 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     int componentIndexOf(QObject* object) const;
     // The four buttons' Click: the exchange, then its failure, if any, shown.
     void exchangeClicked(bool isFill, bool isSet);
-    // The outer (frame) edges asked for, in the toolkit's pixels; an edge
-    // left out keeps its place.
-    struct OuterEdges {
-        std::optional<int> left;
-        std::optional<int> top;
-        bool complete() const { return left && top; }
-        QPoint over(QPoint outer) const;
-    };
-    int toLogicalPixels(int screenPixels) const;
-    void moveOuterEdges(OuterEdges edges);
-    QPoint outerCorner(const FrameExtents& extents) const;
-    void placeBeforeFirstMap(OuterEdges edges);
-    void placeAfterMap();
-    void placeClient(QPoint outer, const FrameExtents& extents);
-
     ColorEditor editor_{*this};
     std::unique_ptr<ClassFactory> defaultFactory_;
     std::unique_ptr<ColorExchange> exchange_;
+    std::unique_ptr<OuterEdgePlacement> placement_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
-    // The edges asked for while hidden, applied on showing.
-    std::optional<OuterEdges> edgesBeforeShow_;
-    // The same while the window manager owes the frame extents or its own
-    // placement: the window is corrected once it is mapped.
-    std::optional<OuterEdges> edgesAfterMap_;
-
     QLabel* lblColor_ = nullptr;
     QRadioButton* optRGB_ = nullptr;
     QRadioButton* optHex_ = nullptr;
