@@ -3,6 +3,7 @@
 #include <QWindow>
 
 #include "drawhost/DrawingCanvas.h"
+#include "drawhost/HostChangeGatherer.h"
 #include "drawhost/ShapeText.h"
 
 namespace tintwick {
@@ -89,6 +90,8 @@ class ShapeAccessible : public QAccessibleInterface {
         state.selectable = true;
         state.multiSelectable = true;
         state.selected = canvas_->document()->isSelected(shape_);
+        state.focusable = true;
+        state.focused = canvas_->hasFocus() && canvas_->focusedShape() == shape_;
         state.invisible = !canvas_->isVisible();
         return state;
     }
@@ -162,6 +165,15 @@ QString CanvasAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
+QAccessibleInterface* CanvasAccessible::focusChild() const {
+    const DrawingDocument* doc = canvas()->document();
+    const ShapeId focused = canvas()->focusedShape();
+    if (!doc || !canvas()->hasFocus() || !doc->shape(focused)) {
+        return nullptr;
+    }
+    return canvas()->accessibleShapes().get(doc->id(), focused);
+}
+
 AccessibleShapes::~AccessibleShapes() {
     for (const auto& entry : ids_) {
         QAccessible::deleteAccessibleInterface(entry.second);
@@ -195,34 +207,32 @@ void AccessibleShapes::forgetDocument(DocumentId document) {
     }
 }
 
-void AccessibleShapes::announce(const HostChange& change) {
-    using Kind = HostChange::Kind;
-    switch (change.kind) {
-        case Kind::SelectionChanged: {
-            QAccessibleEvent event(canvas_, QAccessible::SelectionWithin);
-            QAccessible::updateAccessibility(&event);
-            break;
-        }
-        case Kind::ShapeChanged: {
-            // Only a shape a screen reader has looked at can be stale there;
-            // the others are read fresh when it first asks for them.
-            const auto it = ids_.find(std::make_pair(change.document, change.shape));
-            QAccessibleInterface* iface =
-                it == ids_.end() ? nullptr : QAccessible::accessibleInterface(it->second);
-            if (iface) {
-                for (const QAccessible::Event type :
-                     {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
-                    QAccessibleEvent event(iface, type);
-                    QAccessible::updateAccessibility(&event);
-                }
+void AccessibleShapes::announce(const GatheredChanges& changes) {
+    if (changes.documentSwitched || changes.shapesAddedOrRemoved) {
+        // Shapes came or went, or another document is shown.
+        QAccessibleEvent event(canvas_, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (changes.selectionChanged || changes.documentSwitched) {
+        QAccessibleEvent event(canvas_, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+    }
+    const DrawingDocument* doc = canvas_->document();
+    if (!doc || changes.documentSwitched) {
+        return;
+    }
+    // Only a shape a screen reader has looked at can be stale there; the
+    // others are read fresh when it first asks for them.
+    for (const ShapeId shape : changes.changedShapes) {
+        const auto it = ids_.find(std::make_pair(doc->id(), shape));
+        QAccessibleInterface* iface =
+            it == ids_.end() ? nullptr : QAccessible::accessibleInterface(it->second);
+        if (iface) {
+            for (const QAccessible::Event type :
+                 {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+                QAccessibleEvent event(iface, type);
+                QAccessible::updateAccessibility(&event);
             }
-            break;
-        }
-        default: {
-            // Shapes came or went, or another document is shown.
-            QAccessibleEvent event(canvas_, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&event);
-            break;
         }
     }
 }

@@ -10,10 +10,12 @@
 namespace tintwick {
 
 class DrawingCanvas;
+struct GatheredChanges;
 
 // Screen readers see the canvas as a container with one child per shape, in
 // document order (back to front): its name, a description of its kind, fill
-// and outline, its place on screen and whether it is selected.
+// and outline, its place on screen, whether it is selected and whether it
+// is in the keyboard's focus ring.
 class CanvasAccessible : public QAccessibleWidget {
   public:
     explicit CanvasAccessible(DrawingCanvas* canvas);
@@ -26,6 +28,8 @@ class CanvasAccessible : public QAccessibleWidget {
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
+    // The shape in the focus ring.
+    QAccessibleInterface* focusChild() const override;
 
   private:
     DrawingCanvas* canvas() const;
@@ -44,8 +48,8 @@ class AccessibleShapes {
     QAccessibleInterface* get(DocumentId document, ShapeId shape);
     void forget(DocumentId document, ShapeId shape);
     void forgetDocument(DocumentId document);
-    // Tells an active screen reader what the change did to the canvas.
-    void announce(const HostChange& change);
+    // Tells an active screen reader what the changes did to the canvas.
+    void announce(const GatheredChanges& changes);
 
   private:
     DrawingCanvas* canvas_;

@@ -11,10 +11,12 @@ class QListView;
 namespace tintwick {
 
 class DrawingCanvas;
+class HostChangeGatherer;
 class SelectionListModel;
 
 // The drawing host's one window: the canvas with the current document on
-// the left, the list of selected shapes beside it.
+// the left, the list of selected shapes beside it, the document's name in
+// the title.
 class DrawHostWindow : public QWidget {
     Q_OBJECT
 
@@ -27,8 +29,14 @@ class DrawHostWindow : public QWidget {
     DrawingCanvas* canvas() const { return canvas_; }
     QListView* selectionPanel() const { return panel_; }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void showTitle();
+
     std::shared_ptr<DrawingHost> host_;
+    HostChangeGatherer* changes_;
     DrawingCanvas* canvas_;
     SelectionListModel* model_;
     QLabel* heading_;

@@ -11,18 +11,25 @@
 namespace tintwick {
 
 class AccessibleShapes;
+class HostChangeGatherer;
+struct GatheredChanges;
 
 // Shows the host's current document and lets the user select its shapes:
 // a click selects the topmost shape under the pointer (none on empty
 // canvas), Shift+click adds or removes one, Ctrl+A selects all, Escape
-// selects none. Document units are pixels, origin top left, so a shape's
-// place on the canvas is the one its bounds give. Whatever changes in the
-// host, by the user or by the automation, is repainted.
+// selects none. From the keyboard, Tab and Shift+Tab or the arrow keys move
+// a focus ring over the shapes in document order (Tab leaves the canvas
+// after the last shape), Space selects the shape in the ring alone and
+// Shift+Space adds or removes it. Document units are pixels, origin top
+// left, so a shape's place on the canvas is the one its bounds give.
+// Whatever changes in the host, by the user or by the automation, is
+// repainted when the gatherer hands the changes over.
 class DrawingCanvas : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DrawingCanvas(std::shared_ptr<DrawingHost> host, QWidget* parent = nullptr);
+    DrawingCanvas(std::shared_ptr<DrawingHost> host, HostChangeGatherer& changes,
+                  QWidget* parent = nullptr);
     ~DrawingCanvas() override;
 
     DrawingHost& host() const { return *host_; }
@@ -40,6 +47,10 @@ class DrawingCanvas : public QWidget {
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The shape in the focus ring, or 0. The ring shows while the canvas
+    // has the focus.
+    ShapeId focusedShape() const { return focused_; }
+
     // The screen reader's view of the shapes (see CanvasAccessible).
     AccessibleShapes& accessibleShapes() const { return *accessibleShapes_; }
 
@@ -47,12 +58,23 @@ class DrawingCanvas : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void hostChanged(const HostChange& change);
+    void refresh(const GatheredChanges& changes);
+    // Puts the ring on the shape `step` places after (or before) the one in
+    // it, or on the first (last) shape when the ring is empty; false when
+    // there is no such shape.
+    bool moveFocus(int step);
+    void setFocusedShape(ShapeId shape);
+    void announceFocus();
 
     std::shared_ptr<DrawingHost> host_;
     int listener_ = 0;
+    ShapeId focused_ = 0;
     std::unique_ptr<AccessibleShapes> accessibleShapes_;
 };
 

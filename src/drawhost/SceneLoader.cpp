@@ -1,5 +1,9 @@
 #include "drawhost/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -7,11 +11,15 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSet>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "drawhost/MessageText.h"
@@ -345,6 +353,146 @@ std::pair<int, int> LineAndColumn(const QByteArray& text, qsizetype offset) {
     return {line, column};
 }
 
+// One object or list on the way from the top of the document to the place
+// being read.
+struct Level {
+    bool object = false;
+    QSet<QString> keys;  // an object's keys so far
+    QString key;         // an object's current key
+    int index = 0;       // a list's current position
+    bool expectKey = true;
+};
+
+// The place as the messages name it: `"fill.gradient[1].model"`, prefixed
+// with `shape 3: ` inside a shape.
+QString PlaceOf(const std::vector<Level>& levels) {
+    QString where;
+    QString path;
+    for (std::size_t depth = 0; depth < levels.size(); ++depth) {
+        const Level& level = levels[depth];
+        if (level.object) {
+            path += (path.isEmpty() ? QString() : QStringLiteral(".")) + level.key;
+        } else if (depth + 1 < levels.size()) {
+            if (depth == 1 && path == QLatin1String("shapes")) {
+                where = QStringLiteral("shape %1: ").arg(level.index);
+                path.clear();
+            } else {
+                path += QStringLiteral("[%1]").arg(level.index);
+            }
+        }
+    }
+    return where + QStringLiteral("duplicate key ") + QuotedText(path);
+}
+
+// The text of the JSON string that starts at `at` (the opening quote);
+// `at` ends past the closing quote. The input is known to be valid JSON.
+QString StringAt(const QByteArray& json, qsizetype& at) {
+    QString text;
+    qsizetype run = ++at;
+    const auto flush = [&](qsizetype end) { text += QString::fromUtf8(json.mid(run, end - run)); };
+    while (at < json.size() && json[at] != '"') {
+        if (json[at] != '\\') {
+            ++at;
+            continue;
+        }
+        flush(at);
+        const char escape = at + 1 < json.size() ? json[at + 1] : '\0';
+        at += 2;
+        switch (escape) {
+            case 'b':
+                text += QLatin1Char('\b');
+                break;
+            case 'f':
+                text += QLatin1Char('\f');
+                break;
+            case 'n':
+                text += QLatin1Char('\n');
+                break;
+            case 'r':
+                text += QLatin1Char('\r');
+                break;
+            case 't':
+                text += QLatin1Char('\t');
+                break;
+            case 'u':
+                text += QChar(static_cast<char16_t>(json.mid(at, 4).toUShort(nullptr, 16)));
+                at += 4;
+                break;
+            default:  // " \ /
+                text += QLatin1Char(escape);
+                break;
+        }
+        run = at;
+    }
+    flush(at);
+    ++at;
+    return text;
+}
+
+// The first key that an object of the document holds twice, as a message.
+// The toolkit's reader keeps the last value of such a key, so a second
+// "fill" would silently replace the first.
+std::optional<QString> DuplicateKey(const QByteArray& json) {
+    std::vector<Level> levels;
+    qsizetype at = 0;
+    while (at < json.size()) {
+        const char c = json[at];
+        if (c == '{' || c == '[') {
+            Level level;
+            level.object = c == '{';
+            levels.push_back(std::move(level));
+            ++at;
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty()) {
+                levels.pop_back();
+            }
+            ++at;
+        } else if (c == ',') {
+            if (!levels.empty()) {
+                Level& level = levels.back();
+                level.expectKey = level.object;
+                level.index += level.object ? 0 : 1;
+            }
+            ++at;
+        } else if (c == '"') {
+            const qsizetype start = at;
+            const QString text = StringAt(json, at);
+            if (!levels.empty() && levels.back().object && levels.back().expectKey) {
+                Level& level = levels.back();
+                const bool again = level.keys.contains(text);
+                level.keys.insert(text);
+                level.key = text;
+                level.expectKey = false;
+                if (again) {
+                    const auto [line, column] = LineAndColumn(json, start);
+                    return PlaceOf(levels) +
+                           QStringLiteral(" at line %1, column %2").arg(line).arg(column);
+                }
+            }
+        } else {
+            ++at;  // white space, ':', numbers, true, false, null
+        }
+    }
+    return std::nullopt;
+}
+
+// Why a path that is not a regular file cannot be a scene file.
+QString NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("is a folder, not a scene file");
+    }
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("is a named pipe, not a scene file");
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return QStringLiteral("is a device, not a scene file");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("is a socket, not a scene file");
+    }
+    return QStringLiteral("is not a regular file");
+}
+
 }  // namespace
 
 SceneResult SceneLoader::parse(const QByteArray& json, const QString& defaultName) {
@@ -359,6 +507,9 @@ SceneResult SceneLoader::parse(const QByteArray& json, const QString& defaultNam
     }
     if (!document.isObject()) {
         return {std::nullopt, QStringLiteral("the scene must be a JSON object")};
+    }
+    if (const std::optional<QString> duplicate = DuplicateKey(json)) {
+        return {std::nullopt, *duplicate};
     }
     try {
         const QJsonObject root = document.object();
@@ -394,15 +545,30 @@ SceneResult SceneLoader::parse(const QByteArray& json, const QString& defaultNam
 
 SceneResult SceneLoader::readFile(const QString& path) {
     const QString where = path + QStringLiteral(": ");
-    if (QFileInfo(path).isDir()) {
-        return {std::nullopt, where + QStringLiteral("is a folder, not a scene file")};
+    const QByteArray native = QFile::encodeName(path);
+    // Anything but a regular file is refused before it is opened: opening a
+    // named pipe would wait for a writer, a device may never end.
+    struct stat status {};
+    if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return {std::nullopt, where + NotAFile(status.st_mode)};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {std::nullopt, where + QStringLiteral("cannot open: ") + file.errorString()};
+    // Without blocking, and checked once more, should the path have changed
+    // in between.
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return {std::nullopt, where + QStringLiteral("cannot open: ") +
+                                  QString::fromLocal8Bit(std::strerror(errno))};
     }
-    // Read one byte past the limit, so that a huge (or endless) file is
-    // refused without reading it all.
+    QFile file;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString problem =
+            S_ISREG(status.st_mode) ? QStringLiteral("cannot open") : NotAFile(status.st_mode);
+        ::close(descriptor);
+        return {std::nullopt, where + problem};
+    }
+    // Read one byte past the limit, so that a huge file is refused without
+    // reading it all.
     const QByteArray data = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         return {std::nullopt, where + QStringLiteral("cannot read: ") + file.errorString()};

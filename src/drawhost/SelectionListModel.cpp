@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 #include "drawhost/DrawingCanvas.h"
+#include "drawhost/HostChangeGatherer.h"
 #include "drawhost/ShapeText.h"
 
 namespace tintwick {
@@ -24,15 +26,14 @@ QPixmap FillSwatch(const Shape& shape) {
 
 }  // namespace
 
-SelectionListModel::SelectionListModel(std::shared_ptr<DrawingHost> host, QObject* parent)
+SelectionListModel::SelectionListModel(std::shared_ptr<DrawingHost> host,
+                                       HostChangeGatherer& changes, QObject* parent)
     : QAbstractListModel(parent), host_(std::move(host)) {
     reload();
-    listener_ = host_->addListener([this](const HostChange& change) { hostChanged(change); });
+    connect(&changes, &HostChangeGatherer::refreshed, this, &SelectionListModel::refresh);
 }
 
-SelectionListModel::~SelectionListModel() {
-    host_->removeListener(listener_);
-}
+SelectionListModel::~SelectionListModel() = default;
 
 int SelectionListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -92,35 +93,24 @@ void SelectionListModel::reload() {
     emit headingChanged(heading());
 }
 
-void SelectionListModel::hostChanged(const HostChange& change) {
-    using Kind = HostChange::Kind;
-    switch (change.kind) {
-        case Kind::ShapeChanged: {
-            if (change.document != document_) {
-                return;
-            }
-            const auto it = rowOf_.find(change.shape);
-            if (it != rowOf_.end()) {
-                const QModelIndex row = index(it->second);
-                emit dataChanged(row, row);
-            }
-            return;
+void SelectionListModel::refresh(const GatheredChanges& changes) {
+    if (changes.documentSwitched || changes.selectionChanged) {
+        reload();
+        return;
+    }
+    // One range over the changed rows: the view repaints what it shows of
+    // it, however many rows changed.
+    int first = -1;
+    int last = -1;
+    for (const ShapeId shape : changes.changedShapes) {
+        const auto it = rowOf_.find(shape);
+        if (it != rowOf_.end()) {
+            first = first < 0 ? it->second : std::min(first, it->second);
+            last = std::max(last, it->second);
         }
-        case Kind::ShapeAdded:    // new shapes are not selected
-        case Kind::ShapeRemoved:  // a selected one is followed by SelectionChanged
-        case Kind::VisibilityChanged:
-        case Kind::DocumentOpened:  // followed by CurrentDocumentChanged
-            return;
-        case Kind::SelectionChanged:
-            if (change.document != document_) {
-                return;
-            }
-            reload();
-            return;
-        case Kind::CurrentDocumentChanged:
-        case Kind::DocumentClosed:
-            reload();
-            return;
+    }
+    if (first >= 0) {
+        emit dataChanged(index(first), index(last));
     }
 }
 

@@ -9,17 +9,21 @@
 
 namespace tintwick {
 
+class HostChangeGatherer;
+struct GatheredChanges;
+
 // The selected shapes of the host's current document, one row each in
 // document order: the shape's name and kind, then its fill and its outline
-// with model names and component values. Follows every change in the host
-// at once, whoever made it.
+// with model names and component values. Follows every change in the host,
+// whoever made it, as the gatherer hands the changes over.
 class SelectionListModel : public QAbstractListModel {
     Q_OBJECT
 
   public:
     static constexpr int kShapeIdRole = Qt::UserRole + 1;
 
-    explicit SelectionListModel(std::shared_ptr<DrawingHost> host, QObject* parent = nullptr);
+    SelectionListModel(std::shared_ptr<DrawingHost> host, HostChangeGatherer& changes,
+                       QObject* parent = nullptr);
     ~SelectionListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,12 +36,11 @@ class SelectionListModel : public QAbstractListModel {
     void headingChanged(const QString& heading);
 
   private:
-    void hostChanged(const HostChange& change);
+    void refresh(const GatheredChanges& changes);
     void reload();
     const Shape* shapeAt(int row) const;
 
     std::shared_ptr<DrawingHost> host_;
-    int listener_ = 0;
     DocumentId document_ = 0;
     std::vector<ShapeId> rows_;
     std::unordered_map<ShapeId, int> rowOf_;

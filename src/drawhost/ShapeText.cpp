@@ -67,9 +67,69 @@ QString KindText(ShapeKind kind) {
     return kind == ShapeKind::Ellipse ? QStringLiteral("ellipse") : QStringLiteral("rectangle");
 }
 
+QString EmbeddedText(const QString& text) {
+    constexpr char16_t kFirstStrongIsolate = 0x2068;
+    constexpr char16_t kPopDirectionalIsolate = 0x2069;
+    QString out;
+    out.reserve(text.size() + 2);
+    bool isolate = false;
+    int openIsolates = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t point = text[i].unicode();
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) {
+            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        }
+        const QChar::Category category = QChar::category(point);
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            out += QLatin1Char(' ');
+            continue;
+        }
+        switch (QChar::direction(point)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+                isolate = true;
+                break;
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                isolate = true;
+                ++openIsolates;
+                break;
+            case QChar::DirPDI:
+                isolate = true;
+                if (openIsolates == 0) {
+                    continue;  // it would close the isolate around the text
+                }
+                --openIsolates;
+                break;
+            default:
+                break;
+        }
+        out += text[i];
+        if (pair) {
+            out += text[++i];
+        }
+    }
+    if (!isolate) {
+        return out;
+    }
+    // The closing PDI also ends any embedding or override the text left open.
+    return QChar(kFirstStrongIsolate) + out +
+           QString(openIsolates + 1, QChar(kPopDirectionalIsolate));
+}
+
 QString ShapeTitle(const Shape& shape) {
     if (!shape.name.empty()) {
-        return QString::fromStdU16String(shape.name);
+        return EmbeddedText(QString::fromStdU16String(shape.name));
     }
     return QStringLiteral("Unnamed ") + KindText(shape.kind);
 }

@@ -18,7 +18,14 @@ QString FillText(const ShapeFill& fill);
 QString OutlineText(const ShapeOutline& outline);
 // "rectangle" or "ellipse".
 QString KindText(ShapeKind kind);
-// The shape's name, or "Unnamed rectangle" when it has none.
+// Text from a scene file (a shape's or a document's name) set among other
+// text: line breaks and other control characters become spaces, and a text
+// that holds right-to-left letters or direction controls is isolated
+// (FSI ... PDI, its own isolates balanced), so that it cannot reorder the
+// text around it. Other text comes back as it was.
+QString EmbeddedText(const QString& text);
+// The shape's name as EmbeddedText gives it, or "Unnamed rectangle" when it
+// has none.
 QString ShapeTitle(const Shape& shape);
 // "Sun, ellipse. Fill: ... Outline: ..." on one line.
 QString ShapeSummary(const Shape& shape);

@@ -1,7 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <future>
 
 #include "drawhost/BuiltInScene.h"
 #include "drawhost/SceneLoader.h"
@@ -256,6 +262,21 @@ class SceneLoaderTest : public QObject {
         QTest::newRow("selection in an empty scene")
             << QByteArray(R"({"shapes": [], "selection": [0]})")
             << "\"selection[0]\" cannot name a shape: the scene has none";
+        // The toolkit's reader would keep the last of two values.
+        QTest::newRow("top key twice") << QByteArray(R"({"shapes": [],
+ "shapes": []})") << "duplicate key \"shapes\" at line 2, column 2";
+        QTest::newRow("shape key twice") << Rect(R"(, "name": "a", "name": "b")")
+                                         << "shape 0: duplicate key \"name\" at line 1, column 110";
+        QTest::newRow("key twice in a colour of a gradient")
+            << WithShape(
+                   R"({"kind": "ellipse", "bounds": {"left": 0, "top": 0, "width": 1, "height": 1}},
+  {"kind": "ellipse", "bounds": {"left": 0, "top": 0, "width": 1, "height": 1},
+   "fill": {"kind": 2, "gradient": [{"model": 9, "components": [1]},
+                                    {"model": 9, "model": 9, "components": [1]}]}})")
+            << "shape 1: duplicate key \"fill.gradient[1].model\" at line 4, column 50";
+        QTest::newRow("key twice, once escaped")
+            << Rect(R"(, "name": "a", "n\u0061me": "b")")
+            << "shape 0: duplicate key \"name\" at line 1, column 110";
         QTest::newRow("selection not a list")
             << QByteArray(R"({"shapes": [], "selection": 0})") << "\"selection\" must be a list";
     }
@@ -283,6 +304,18 @@ class SceneLoaderTest : public QObject {
                  dir.filePath("missing.json") + ": cannot open: No such file or directory");
         QCOMPARE(SceneLoader::readFile(dir.path()).error,
                  dir.path() + ": is a folder, not a scene file");
+        QCOMPARE(SceneLoader::readFile("/dev/zero").error,
+                 QStringLiteral("/dev/zero: is a device, not a scene file"));
+
+        // A named pipe with no writer: opening it to read would wait for one.
+        const QByteArray pipe = QFile::encodeName(dir.filePath("pipe.json"));
+        QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+        auto read = std::async(std::launch::async, [&] { return SceneLoader::readFile(pipe); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            close(open(pipe.constData(), O_WRONLY));  // lets the reader go
+            QFAIL("reading a named pipe waits for a writer");
+        }
+        QCOMPARE(read.get().error, QString(pipe) + ": is a named pipe, not a scene file");
 
         // The size limit: a valid scene of exactly 1 MiB loads, one byte more does not.
         QByteArray limit = R"({"shapes": []})";
