@@ -1,7 +1,8 @@
 // Scene files as the drawing host reads them: any bytes give either a scene
 // or one line saying what is wrong, a scene holds only values the README
-// allows, and opening it gives a document of exactly those shapes with
-// exactly that selection.
+// allows, opening it gives a document of exactly those shapes with exactly
+// that selection, and every name is shown on one line with its isolates
+// balanced, so that it cannot reorder the text after it.
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "drawhost/SceneLoader.h"
+#include "drawhost/ShapeText.h"
 #include "host/DrawingDocument.h"
 #include "host/DrawingHost.h"
 
@@ -80,7 +82,30 @@ void CheckColor(const HostColor& color) {
     }
 }
 
+// The name as the window shows it: no line breaks or control characters,
+// and every isolate it opens is closed inside it; a changed name starts an
+// isolate of its own.
+void CheckShownName(const QString& name) {
+    const QString shown = tintwick::EmbeddedText(name);
+    int depth = 0;
+    for (const QChar c : shown) {
+        FUZZ_CHECK(!IsLineBreak(c) && c.category() != QChar::Other_Control);
+        const char16_t u = c.unicode();
+        if (u == 0x2066 || u == 0x2067 || u == 0x2068) {
+            ++depth;
+        } else if (u == 0x2069) {
+            --depth;
+            FUZZ_CHECK(depth >= 0);
+        }
+    }
+    FUZZ_CHECK(depth == 0);
+    if (shown.size() != name.size()) {
+        FUZZ_CHECK(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069)));
+    }
+}
+
 void CheckShape(const Shape& shape) {
+    CheckShownName(QString::fromStdU16String(shape.name));
     const auto& b = shape.bounds;
     FUZZ_CHECK(b.left >= 0 && b.left <= 100000);
     FUZZ_CHECK(b.top >= 0 && b.top <= 100000);
@@ -110,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(result.error.isEmpty());
     const tintwick::Scene& scene = *result.scene;
+    CheckShownName(scene.documentName);
     for (const Shape& shape : scene.shapes) {
         CheckShape(shape);
     }

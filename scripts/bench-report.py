@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints the table of performance figures from the raw results scripts/bench
-collects in one folder: keystroke.json, exchange.json and bus.json (Google
+collects in one folder: keystroke.json, exchange.json, bus.json and drawhost.json (Google
 Benchmark output) and startup.txt (bench/startup_bench's lines). A figure
 whose results are missing shows as n/a or is left out.
 
@@ -85,6 +85,21 @@ for shapes, (us, bench) in sets:
                     f"{bench.get('us_per_shape', 0) / 1e3:.2f} ms/shape")
 if not b:
     row("one host step over the bus", "n/a", "<= 1.5 x bare round trip", "bus benchmark not built")
+
+w = medians(load("drawhost"))
+windowed = sorted(((int(v[1].get("shapes", 0)), v) for n, v in w.items()
+                   if n.startswith("WindowedSetFill")), key=lambda item: item[0])
+for shapes, (us, bench) in windowed:
+    row(f"set fill, drawing host window mapped, {shapes} shapes",
+        f"{us / 1e6:.2f} s = {bench.get('to_windowless', 0):.2f} x windowless", "linear",
+        f"windowless {bench.get('windowless_us_per_shape', 0) * shapes / 1e6:.2f} s in the same rounds; "
+        f"host busy {100 * bench.get('host_busy', 0):.0f} %; median of 3, Xvfb + openbox")
+if len(windowed) >= 2:
+    (small, (small_us, _)), (large, (large_us, _)) = windowed[0], windowed[-1]
+    row(f"windowed set fill growth {small} -> {large}", f"{large_us / small_us:.1f} x",
+        f"<= {1.1 * large / small:.0f} x")
+if not w:
+    row("set fill, drawing host window mapped", "n/a", "linear", "needs Xvfb, openbox and xdotool")
 
 cpu = "?"
 try:

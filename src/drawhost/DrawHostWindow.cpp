@@ -35,7 +35,8 @@ DrawHostWindow::DrawHostWindow(std::shared_ptr<DrawingHost> host, QWidget* paren
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("canvasScroll"));
     scroll->setWidget(canvas_);
-    scroll->setWidgetResizable(true);  // the canvas fills the space, never less than its minimum
+    scroll->setWidgetResizable(true);     // the canvas fills the space, never less than its minimum
+    scroll->setFocusPolicy(Qt::NoFocus);  // the canvas inside is the focus stop
 
     model_ = new SelectionListModel(host_, *changes_, this);
     heading_ = new QLabel(model_->heading());

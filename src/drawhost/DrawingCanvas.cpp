@@ -251,7 +251,7 @@ void DrawingCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const ShapeId hit = shapeAt(event->position());
-    setFocusedShape(hit);  // the keyboard goes on from the shape clicked
+    setFocusedShape(hit, false);  // the keyboard goes on from the shape clicked
     if (event->modifiers() & Qt::ShiftModifier) {
         if (hit != 0 && !doc->removeFromSelection(hit)) {
             doc->addToSelection(hit);
@@ -313,7 +313,7 @@ bool DrawingCanvas::moveFocus(int step) {
     return true;
 }
 
-void DrawingCanvas::setFocusedShape(ShapeId shape) {
+void DrawingCanvas::setFocusedShape(ShapeId shape, bool reveal) {
     if (shape == focused_) {
         return;
     }
@@ -326,7 +326,8 @@ void DrawingCanvas::setFocusedShape(ShapeId shape) {
     }
     // Inside a scroll area, scroll the ring into sight.
     QWidget* viewport = parentWidget();
-    if (auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr)) {
+    auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
+    if (reveal && area) {
         const QRect ring = FrameRect(*focused).toAlignedRect();
         area->ensureVisible(ring.center().x(), ring.center().y(), ring.width() / 2 + kMargin,
                             ring.height() / 2 + kMargin);

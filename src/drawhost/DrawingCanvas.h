@@ -69,7 +69,8 @@ class DrawingCanvas : public QWidget {
     // it, or on the first (last) shape when the ring is empty; false when
     // there is no such shape.
     bool moveFocus(int step);
-    void setFocusedShape(ShapeId shape);
+    // `reveal` scrolls the ring into sight, as keyboard moves do.
+    void setFocusedShape(ShapeId shape, bool reveal = true);
     void announceFocus();
 
     std::shared_ptr<DrawingHost> host_;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,9 @@ class DrawHostProgramTest : public QObject {
               "fill": {"kind": 1, "color": {"model": 14, "components": []}}}]})");
         const QString missing = dir.filePath("missing.json");
         const QString oddName = file("two\nlines.json", "{");
+        const QString pipe = dir.filePath("pipe.json");
+        if (mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+            qFatal("cannot make %s", qPrintable(pipe));
         QTest::newRow("bad scene")
             << QStringList{"--scene", bad} << 1
             << bad + ": shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
@@ -39,6 +44,8 @@ class DrawHostProgramTest : public QObject {
             << QStringList{"--scene", oddName} << 1
             << dir.filePath("two\\nlines.json") +
                    ": not valid JSON: unterminated object at line 1, column 2";
+        QTest::newRow("a named pipe is refused at once")
+            << QStringList{"--scene", pipe} << 1 << pipe + ": is a named pipe, not a scene file";
         QTest::newRow("--scene without a file")
             << QStringList{"--scene"} << 2 << "--scene needs a file name (see --help)";
         QTest::newRow("--scene before another option")

@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QListView>
+#include <QStyledItemDelegate>
+#include <QWindow>
 #include <QtTest>
 #include <array>
 #include <memory>
@@ -8,6 +10,7 @@
 #include "FixedEditor.h"
 #include "drawhost/DrawHostWindow.h"
 #include "drawhost/DrawingCanvas.h"
+#include "drawhost/HostChangeGatherer.h"
 #include "drawhost/SceneLoader.h"
 #include "host/ColorExchange.h"
 #include "host/DrawingHost.h"
@@ -28,6 +31,17 @@ constexpr const char* kScene = R"({"shapes": [
   {"kind": "rectangle", "name": "C", "bounds": {"left": 200, "top": 10, "width": 50, "height": 50},
    "fill": {"kind": 1, "color": {"model": 2, "components": [0, 60, 100, 0]}}}
 ]})";
+
+// Counts how often the view asks for a row's size.
+class SizeCountingDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int sizes = 0;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++sizes;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
 
 // Counts the paint events a widget really gets.
 class PaintCounter : public QObject {
@@ -69,6 +83,24 @@ class DrawHostWindowTest : public QObject {
         return rows;
     }
     QColor canvasPixel(QPoint at) { return canvas()->grab().toImage().pixelColor(at); }
+    QString focusedShapeName() {
+        const DrawingDocument* d = host->currentDocument();
+        const Shape* shape = d ? d->shape(canvas()->focusedShape()) : nullptr;
+        return shape ? QString::fromStdU16String(shape->name) : QString();
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // Pixels in the highlight colour along the left edge of C's focus ring.
+    int ringPixels() {
+        const QImage image = canvas()->grab().toImage();
+        const QColor highlight = canvas()->palette().color(QPalette::Highlight);
+        int count = 0;
+        for (int y = 20; y < 50; ++y)
+            for (int x = 186; x < 196; ++x)
+                count += image.pixelColor(x, y) == highlight;
+        return count;
+    }
 
   private slots:
     void init() {
@@ -89,6 +121,7 @@ class DrawHostWindowTest : public QObject {
     }
 
     void windowIsNamedAndLeavesRoomBesideIt() {
+        QCOMPARE(window->windowHandle()->title(), u"Untitled \u2014 Tintwick Drawing Host"_qs);
         QVERIFY(window->width() <= 1000);
         // The document's units are canvas pixels.
         QCOMPARE(DrawingCanvas::shapeRect(*doc().shape(c)), QRectF(200, 10, 50, 50));
@@ -287,6 +320,159 @@ class DrawHostWindowTest : public QObject {
         QCOMPARE(names, (QStringList{"A", "B", "C"}));
         QCOMPARE(descriptions.value(2),
                  QStringLiteral("C, rectangle. Fill: CMYK 0, 60, 100, 0. Outline: none."));
+    }
+
+    void titleNamesTheDocumentShown() {
+        const auto title = [this] { return window->windowHandle()->title(); };
+        host->newDocument(u"Poster");
+        QTRY_COMPARE(title(), u"Poster \u2014 Tintwick Drawing Host"_qs);
+        // A right-to-left name keeps to itself; the toolkit's "[*]" shows as written.
+        host->newDocument(u"\u05E4\u05DC\u05D0\u05D9 [*]");
+        QTRY_COMPARE(title(),
+                     u"\u2068\u05E4\u05DC\u05D0\u05D9 [*]\u2069 \u2014 Tintwick Drawing Host"_qs);
+        while (host->currentDocument())
+            host->closeDocument(host->currentDocument()->id());
+        QTRY_COMPARE(title(), u"Tintwick Drawing Host"_qs);
+    }
+
+    void keyboardMovesAFocusRingAndSelects() {
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(400, 300));  // empty canvas
+        QVERIFY(canvas()->hasFocus());
+        QCOMPARE(focusedShapeName(), QString());
+
+        key(Qt::Key_Right);
+        QCOMPARE(focusedShapeName(), "A");
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedShapeName(), "B");
+        key(Qt::Key_Space);
+        QCOMPARE(selectedNames(), QStringList{"B"});
+        key(Qt::Key_Down);
+        QCOMPARE(focusedShapeName(), "C");
+        QVERIFY(ringPixels() > 10);
+        key(Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(selectedNames(), (QStringList{"B", "C"}));
+        key(Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(selectedNames(), QStringList{"B"});
+        key(Qt::Key_Right);  // the last shape: the ring stays
+        QCOMPARE(focusedShapeName(), "C");
+        key(Qt::Key_Home);
+        QCOMPARE(focusedShapeName(), "A");
+        key(Qt::Key_Left);
+        QCOMPARE(focusedShapeName(), "A");
+        key(Qt::Key_End);
+        key(Qt::Key_Up);
+        QCOMPARE(focusedShapeName(), "B");
+
+        // A screen reader is told which shape has the focus.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(canvas());
+        QCOMPARE(iface->focusChild(), iface->child(1));
+        QVERIFY(iface->child(1)->state().focused);
+        QVERIFY(!iface->child(0)->state().focused);
+
+        // Tab goes on past the last shape to the next control, and Shift+Tab
+        // comes back to the last shape.
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QVERIFY(!canvas()->hasFocus());
+        QCOMPARE(ringPixels(), 0);
+        QCOMPARE(iface->focusChild(), nullptr);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(canvas()->hasFocus());
+        QCOMPARE(focusedShapeName(), "C");
+        QVERIFY(ringPixels() > 10);
+
+        // A click puts the ring on the shape clicked; a removed shape leaves it.
+        click({100, 100});
+        QCOMPARE(focusedShapeName(), "B");
+        QVERIFY(doc().removeShape(b));
+        QCOMPARE(canvas()->focusedShape(), ShapeId(0));
+        key(Qt::Key_Space);  // nothing in the ring: nothing happens
+        QCOMPARE(selectedNames(), QStringList{});
+    }
+
+    void theRingIsScrolledIntoSight() {
+        Shape far;
+        far.name = u"Far";
+        far.bounds = {2000, 1500, 40, 40};
+        doc().addShape(far);
+        QTRY_VERIFY(canvas()->height() > 1500);
+        const auto shown = [this] { return canvas()->visibleRegion().boundingRect(); };
+        QVERIFY(!shown().contains(QRect(2000, 1500, 40, 40)));
+        canvas()->setFocus();
+        key(Qt::Key_End);
+        QCOMPARE(focusedShapeName(), "Far");
+        QVERIFY(shown().contains(QRect(2000, 1500, 40, 40)));
+        key(Qt::Key_Home);
+        QVERIFY(shown().contains(QRect(10, 10, 100, 100)));
+    }
+
+    void everyFocusStopHasAName() {
+        QTest::keyClick(canvas(), Qt::Key_Escape);
+        QStringList stops;
+        // Round the window twice with Tab, naming each stop as a screen reader would.
+        for (int i = 0; i < 20; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(focus);
+            if (QAccessibleInterface* child = iface->focusChild())
+                iface = child;
+            const QString name = iface->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), focus->metaObject()->className());
+            stops << name;
+            key(Qt::Key_Tab);
+        }
+        QVERIFY2(stops.contains("Selected shapes"), qPrintable(stops.join(", ")));
+        for (const char* shape : {"A", "B", "C"})
+            QVERIFY2(stops.contains(shape), qPrintable(stops.join(", ")));
+    }
+
+    void manyWritesAreShownInFewRefreshes() {
+        click({225, 35});
+        auto* changes = window->findChild<HostChangeGatherer*>();
+        QVERIFY(changes);
+        QTRY_COMPARE(panelRows().size(), 1);
+        int refreshes = 0;
+        connect(changes, &HostChangeGatherer::refreshed, this, [&] { ++refreshes; });
+        PaintCounter counter;
+        canvas()->installEventFilter(&counter);
+
+        // One write per turn of the event loop, as the automation's calls come.
+        QElapsedTimer took;
+        took.start();
+        ShapeFill fill = doc().shape(c)->fill;
+        for (int i = 0; i < 300; ++i) {
+            fill.color = RgbColor(i % 256, 0, 0);
+            QVERIFY(doc().setFill(c, fill));
+            QCoreApplication::processEvents();
+        }
+        const auto mostRefreshes =
+            int(took.elapsed() / HostChangeGatherer::kMinimumGap.count()) + 2;
+        QVERIFY2(refreshes <= mostRefreshes, qPrintable(QString::number(refreshes)));
+        QVERIFY2(counter.paints <= mostRefreshes + 2, qPrintable(QString::number(counter.paints)));
+        QTRY_COMPARE(panelRows(), QStringList{"C (rectangle)\nFill: RGB 43, 0, 0\nOutline: none"});
+        QTRY_COMPARE(canvasPixel({225, 35}), QColor(43, 0, 0));
+    }
+
+    void aLargeSelectionIsListedWithoutSizingEveryRow() {
+        DrawingDocument& large = host->newDocument(u"Large");
+        Shape shape;
+        shape.bounds = {0, 0, 10, 10};
+        for (int i = 0; i < 10000; ++i) {
+            shape.name = u"S" + QString::number(i).toStdU16String();
+            large.addShape(shape);
+        }
+        auto* delegate = new SizeCountingDelegate(panel());
+        panel()->setItemDelegate(delegate);
+        large.selectAll();
+        QTRY_COMPARE(panel()->model()->rowCount(), 10000);
+        panel()->scrollToBottom();
+        QVERIFY(!panel()->grab().isNull());  // lays out and paints what shows
+        QVERIFY2(delegate->sizes < 100, qPrintable(QString::number(delegate->sizes)));
+        // The last row is where the view shows it, whole.
+        const QModelIndex last = panel()->model()->index(9999, 0);
+        QVERIFY(panel()->viewport()->rect().contains(panel()->visualRect(last)));
+        QCOMPARE(panel()->indexAt(panel()->visualRect(last).center()), last);
+        QVERIFY(last.data().toString().startsWith("S9999 (rectangle)\n"));
     }
 };
 

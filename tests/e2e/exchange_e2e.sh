@@ -17,7 +17,7 @@ start_host() {
   "$drawhost" --scene "$scene" &
   pids+=($!)
   host_pid=$!
-  host=$(wait_window "Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
+  host=$(wait_window ".* Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
   sleep 0.3
 }
 canvas_at() { canvas_click "$host" "$@"; }
