@@ -129,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.scene) {
         FUZZ_CHECK(!result.error.isEmpty());
         for (const QChar c : result.error) {
+            // One line, which no direction control can turn around.
+            const char16_t u = c.unicode();
             FUZZ_CHECK(!IsLineBreak(c));
+            FUZZ_CHECK(!((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)));
         }
         return 0;
     }

@@ -17,8 +17,13 @@ void AppendEscaped(QString& out, QChar c) {
         default:
             break;
     }
+    // Direction controls too: on a terminal that reorders text they would
+    // turn the rest of the line around.
+    const char16_t u = c.unicode();
+    const bool directionControl = u == 0x061C || u == 0x200E || u == 0x200F ||
+                                  (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
     if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator) {
+        c == QChar::ParagraphSeparator || directionControl) {
         out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     } else {
         out += c;

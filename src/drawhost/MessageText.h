@@ -5,12 +5,14 @@
 namespace tintwick {
 
 // Text from a file or the command line inside a message: in double quotes,
-// with quotes, backslashes and control characters escaped, so that the
-// message stays one line and says exactly what was there.
+// with quotes, backslashes, control characters and direction controls
+// escaped, so that the message stays one line, reads in order and says
+// exactly what was there.
 QString QuotedText(const QString& text);
 
-// The message with every control character escaped: an error goes to the
-// terminal as exactly one line, whatever the file name or file held.
+// The message with every control character and direction control escaped:
+// an error goes to the terminal as exactly one line, in order, whatever the
+// file name or file held.
 QString OneLine(const QString& message);
 
 }  // namespace tintwick

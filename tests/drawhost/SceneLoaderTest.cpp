@@ -149,6 +149,8 @@ class SceneLoaderTest : public QObject {
             << Rect(R"(, "colour": 1)") << "shape 0: unknown key \"colour\"";
         QTest::newRow("control character in a key stays escaped")
             << Rect(R"(, "a\nb": 1)") << "shape 0: unknown key \"a\\nb\"";
+        QTest::newRow("direction override in a key stays escaped")
+            << Rect(R"(, "a\u202Eb": 1)") << "shape 0: unknown key \"a\\u202eb\"";
         QTest::newRow("no kind") << WithShape(QByteArray("{") + kBounds + "}")
                                  << "shape 0: \"kind\" is missing";
         QTest::newRow("unknown kind")
