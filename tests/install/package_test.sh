@@ -96,7 +96,7 @@ start_and_close() {  # program, window name
   status=$?
   [ "$status" = 0 ] && pass "$1 closed with status 0" || fail "$1 ended with status $status"
 }
-start_and_close tintwick-drawhost "Tintwick Drawing Host"
+start_and_close tintwick-drawhost ".* Tintwick Drawing Host"
 start_and_close tintwick Tintwick
 
 [ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
