@@ -9,17 +9,6 @@
 namespace tintwick {
 namespace {
 
-// Position of a shape in document order, or -1.
-int IndexOf(const DrawingDocument& doc, ShapeId id) {
-    const auto& shapes = doc.shapes();
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (shapes[i].id == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 class ShapeAccessible : public QAccessibleInterface {
   public:
     ShapeAccessible(DrawingCanvas* canvas, DocumentId document, ShapeId shape)
@@ -143,7 +132,7 @@ int CanvasAccessible::indexOfChild(const QAccessibleInterface* child) const {
     if (!shape || !doc || shape->documentId() != doc->id()) {
         return -1;
     }
-    return IndexOf(*doc, shape->shapeId());
+    return DrawingCanvas::shapeIndex(*doc, shape->shapeId());
 }
 
 QAccessibleInterface* CanvasAccessible::childAt(int x, int y) const {

@@ -137,16 +137,6 @@ void DrawFocusRing(QPainter& painter, const Shape& shape, const QColor& color) {
     painter.drawRect(FrameRect(shape).adjusted(-gap, -gap, gap, gap));
 }
 
-int IndexOf(const DrawingDocument& doc, ShapeId id) {
-    const auto& shapes = doc.shapes();
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (shapes[i].id == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 DrawingCanvas::DrawingCanvas(std::shared_ptr<DrawingHost> host, HostChangeGatherer& changes,
@@ -165,6 +155,16 @@ DrawingCanvas::DrawingCanvas(std::shared_ptr<DrawingHost> host, HostChangeGather
 
 DrawingCanvas::~DrawingCanvas() {
     host_->removeListener(listener_);
+}
+
+int DrawingCanvas::shapeIndex(const DrawingDocument& doc, ShapeId shape) {
+    const auto& shapes = doc.shapes();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].id == shape) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 QRectF DrawingCanvas::shapeRect(const Shape& shape) {
@@ -304,7 +304,7 @@ bool DrawingCanvas::moveFocus(int step) {
         return false;
     }
     const auto count = static_cast<int>(doc->shapes().size());
-    const int at = IndexOf(*doc, focused_);
+    const int at = shapeIndex(*doc, focused_);
     const int next = at < 0 ? (step > 0 ? 0 : count - 1) : at + step;
     if (next < 0 || next >= count) {
         return false;

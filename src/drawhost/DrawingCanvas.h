@@ -39,6 +39,8 @@ class DrawingCanvas : public QWidget {
     // The topmost shape whose outline contains the point (in canvas pixels),
     // or 0.
     ShapeId shapeAt(QPointF point) const;
+    // A shape's position in document order, or -1.
+    static int shapeIndex(const DrawingDocument& doc, ShapeId shape);
     // Where a shape is drawn, in canvas pixels.
     static QRectF shapeRect(const Shape& shape);
     // How a shape's fill is painted into `rect`.
