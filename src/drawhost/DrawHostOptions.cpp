@@ -48,7 +48,7 @@ DrawHostOptions ParseDrawHostOptions(const QStringList& arguments) {
 QString DrawHostUsage() {
     return QStringLiteral(
         "Usage: tintwick-drawhost [--scene FILE] [--no-bus]\n"
-        "The stand-in drawing application that Tintwick exchanges colours with.\n"
+        "The stand-in drawing application that Tintwick exchanges colors with.\n"
         "\n"
         "  --scene FILE  open the document described in FILE (JSON, at most 1 MiB)\n"
         "                instead of the built-in one\n"

@@ -218,7 +218,7 @@ class Reader {
             const QString gradientPath = QStringLiteral("fill.gradient");
             const QJsonArray colors = array(gradient, gradientPath);
             if (colors.size() != 2) {
-                invalid(gradientPath, QStringLiteral("must hold 2 colours, start and end"));
+                invalid(gradientPath, QStringLiteral("must hold 2 colors, start and end"));
             }
             fill.fountainStart = this->color(colors[0], gradientPath + QStringLiteral("[0]"));
             fill.fountainEnd = this->color(colors[1], gradientPath + QStringLiteral("[1]"));

@@ -232,7 +232,7 @@ class SceneLoaderTest : public QObject {
             << "shape 0: \"fill.gradient\" is needed for a fountain fill (kind 2)";
         QTest::newRow("gradient of one colour")
             << Rect(R"(, "fill": {"kind": 2, "gradient": [{"model": 9, "components": [1]}]})")
-            << "shape 0: \"fill.gradient\" must hold 2 colours, start and end";
+            << "shape 0: \"fill.gradient\" must hold 2 colors, start and end";
         QTest::newRow("bad gradient end")
             << Rect(
                    R"(, "fill": {"kind": 2, "gradient": [{"model": 9, "components": [1]}, {"model": 9, "components": [-1]}]})")
