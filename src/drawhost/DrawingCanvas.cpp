@@ -220,9 +220,9 @@ void DrawingCanvas::paintEvent(QPaintEvent* event) {
         }
     }
     // The frames go above every shape, so that a selected shape behind
-    // others still shows where it is.
-    // Of frames in the same place only the last shows, so only that one is
-    // drawn: a selection of shapes stacked on each other costs one frame.
+    // others still shows where it is. Of frames in the same place only the
+    // last shows, so only that one is drawn: a selection of shapes stacked on
+    // each other costs one frame.
     painter.setRenderHint(QPainter::Antialiasing, false);
     std::vector<const Shape*> framed;
     std::map<std::array<double, 4>, std::size_t> lastAt;
