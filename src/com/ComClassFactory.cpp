@@ -1,0 +1,41 @@
+#include "com/ComClassFactory.h"
+
+#include <objbase.h>
+#include <wrl/client.h>
+
+#include "com/ComObjectProxy.h"
+#include "com/ComResult.h"
+#include "com/ComTypedCall.h"
+#include "host/UnreachableClassFactory.h"
+
+namespace tintwick {
+namespace {
+
+bool IsUnreachable(HRESULT hr) {
+    return hr == REGDB_E_CLASSNOTREG || hr == CO_E_SERVER_EXEC_FAILURE ||
+           hr == CO_E_APPNOTFOUND || hr == CO_E_SERVER_STOPPING ||
+           hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+           hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) || IsHostGone(hr);
+}
+
+}  // namespace
+
+HostResult<ObjectRef> ComClassFactory::createInstance(const Guid& classId,
+                                                      const Guid& interfaceId) {
+    Microsoft::WRL::ComPtr<IUnknown> object;
+    const HRESULT hr =
+        CoCreateInstance(ToComGuid(classId), nullptr, CLSCTX_LOCAL_SERVER, ToComGuid(interfaceId),
+                         reinterpret_cast<void**>(object.GetAddressOf()));
+    if (FAILED(hr) || !object) {
+        HostFailure failure = ComFailure(u"CreateObject", Route::Creation, hr);
+        failure.step.object = u"class factory";
+        if (IsUnreachable(hr)) {
+            failure.reason = std::u16string(kUnreachableReason);
+            failure.hostGone = true;
+        }
+        return failure;
+    }
+    return ObjectRef(std::make_shared<ComObjectProxy>(std::move(object)));
+}
+
+}  // namespace tintwick

@@ -1,0 +1,631 @@
+#include "win32/MainWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "com/WideText.h"
+#include "host/ColorExchange.h"
+#include "host/ExchangeFailureMessage.h"
+#include "host/UnreachableClassFactory.h"
+#include "win32/SeparatorLine.h"
+#include "win32/Twips.h"
+#include "window/Layouts.h"
+#include "window/OnTop.h"
+
+namespace tintwick {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TintwickMainWindow";
+constexpr wchar_t kTitle[] = L"" TINTWICK_APP_TITLE;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
+constexpr int kIconResource = 1;
+
+// Control identifiers; 1 and 2 are left to the dialog keys' IDOK and IDCANCEL.
+enum ControlId : int {
+    kIdOptRgb = 100,
+    kIdTxtC0,
+    kIdTxtC1,
+    kIdTxtC2,
+    kIdOptHex,
+    kIdTxtHex,
+    kIdGetPaint,
+    kIdGetPaper,
+    kIdSetPaint,
+    kIdSetPaper,
+    kIdSwatch,
+    kIdLabel1,
+    kIdLabel2,
+};
+enum MenuId : int {
+    kMenuOnTop = 200,
+    kMenuView1 = 201,  // 201 to 203: the layouts 1 to 3
+};
+
+constexpr int kMinPosition = -32768;
+constexpr int kMaxPosition = 32767;
+
+std::u16string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+    return FromWide(text.data(), static_cast<std::size_t>(std::max(got, 0)));
+}
+
+std::int16_t ShiftState() {
+    return static_cast<std::int16_t>(((GetKeyState(VK_SHIFT) & 0x8000) ? 1 : 0) |
+                                     ((GetKeyState(VK_CONTROL) & 0x8000) ? 2 : 0) |
+                                     ((GetKeyState(VK_MENU) & 0x8000) ? 4 : 0));
+}
+
+// A window position in pixels that the window system can take.
+int LimitedPixels(float twips, float twipsPerPixel) {
+    const double pixels = std::round(static_cast<double>(twips) / twipsPerPixel);
+    if (std::isnan(pixels)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(pixels, double{kMinPosition}, double{kMaxPosition}));
+}
+
+void RegisterWindowClass(WNDPROC proc) {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    wc.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 16, 16, 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kWindowClass;
+    registered = RegisterClassExW(&wc) != 0;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    twipsPerPixelX_ = ScreenTwipsPerPixelX();
+    twipsPerPixelY_ = ScreenTwipsPerPixelY();
+    defaultFactory_ = std::make_unique<UnreachableClassFactory>();
+    setClassFactory(*defaultFactory_);
+
+    RegisterWindowClass(&MainWindow::WindowProc);
+    hwnd_ = CreateWindowExW(kWindowExStyle, kWindowClass, L"Tintwick", kWindowStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
+                            this);
+    if (hwnd_ == nullptr) {
+        return;
+    }
+    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    createControls();
+    createMenu();
+    ready_ = true;
+    ApplyLayout(1);
+}
+
+MainWindow::~MainWindow() {
+    ready_ = false;
+    xLine1_.reset();
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (mnuOpt_ != nullptr) {
+        DestroyMenu(mnuOpt_);
+    }
+    if (swatchBrush_ != nullptr) {
+        DeleteObject(swatchBrush_);
+    }
+}
+
+void MainWindow::setClassFactory(ClassFactory& factory) {
+    // A new factory is a new drawing application: nothing of the old one is kept.
+    exchange_ = std::make_unique<ColorExchange>(factory, *this);
+}
+
+void MainWindow::createControls() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto make = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
+                          int id) {
+        HWND control = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                                       0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        return control;
+    };
+    // Created in Tab order: the dialog keys move the focus along the order
+    // of creation. Where rectangles overlap, clipToStackingOrder decides who
+    // is in front.
+    optRGB_ = make(0, L"BUTTON", L"RGB", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, kIdOptRgb);
+    for (int i = 0; i < 3; ++i) {
+        txtC_[i] = make(WS_EX_CLIENTEDGE, L"EDIT", L"255", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP,
+                        kIdTxtC0 + i);
+        SendMessageW(txtC_[i], EM_LIMITTEXT, 3, 0);
+    }
+    optHex_ = make(0, L"BUTTON", L"Hex", BS_AUTORADIOBUTTON | WS_TABSTOP, kIdOptHex);
+    txtHex_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"FFFFFF", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP,
+                   kIdTxtHex);
+    SendMessageW(txtHex_, EM_LIMITTEXT, 0, 0);  // as much as the box can hold
+    cmdGetPaint_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdGetPaint);
+    cmdGetPaper_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdGetPaper);
+    cmdSetPaint_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaint);
+    cmdSetPaper_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaper);
+    lblColor_ = make(0, L"STATIC", L"", SS_NOTIFY | WS_BORDER, kIdSwatch);
+    Label2_ = make(0, L"STATIC", L"Get Color:", SS_LEFTNOWORDWRAP, kIdLabel2);
+    Label1_ = make(0, L"STATIC", L"Set Color:", SS_LEFTNOWORDWRAP, kIdLabel1);
+    xLine1_ = std::make_unique<SeparatorLine>(hwnd_, twipsPerPixelX_, twipsPerPixelY_);
+    SendMessageW(optRGB_, BM_SETCHECK, BST_CHECKED, 0);
+
+    for (HWND box : {txtC_[0], txtC_[1], txtC_[2], txtHex_}) {
+        SetWindowSubclass(box, &MainWindow::BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    SetWindowSubclass(lblColor_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // The swatch starts white, in agreement with the boxes.
+    setSwatchColor(0xFFFFFF);
+}
+
+void MainWindow::createMenu() {
+    mnuOpt_ = CreatePopupMenu();
+    AppendMenuW(mnuOpt_, MF_STRING | MF_CHECKED, kMenuOnTop, L"Always on Top");
+    AppendMenuW(mnuOpt_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(mnuOpt_, MF_STRING | MF_CHECKED, kMenuView1, L"Default Layout");
+    AppendMenuW(mnuOpt_, MF_STRING, kMenuView1 + 1, L"Wide Layout 1");
+    AppendMenuW(mnuOpt_, MF_STRING, kMenuView1 + 2, L"Wide Layout 2");
+}
+
+void MainWindow::show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+}
+
+int MainWindow::runMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (hwnd_ != nullptr && IsDialogMessageW(hwnd_, &msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr || self->hwnd_ != hwnd) {
+        if (message == WM_DESTROY) {
+            PostQuitMessage(0);
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            handleCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) == lblColor_ && swatchBrush_ != nullptr) {
+                return reinterpret_cast<LRESULT>(swatchBrush_);
+            }
+            break;
+        case WM_ACTIVATE:
+            // Like a dialog: the focus leaves with the window and comes back
+            // to the control that had it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (isOwnControl(focus)) {
+                    lastFocus_ = focus;
+                }
+            } else if (!HIWORD(wParam)) {
+                HWND target = isOwnControl(lastFocus_) ? lastFocus_
+                                                       : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+                if (target != nullptr) {
+                    SetFocus(target);
+                }
+            }
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void MainWindow::handleCommand(int id, int code) {
+    if (!ready_) {
+        return;
+    }
+    if (id >= kIdTxtC0 && id <= kIdTxtC2) {
+        const int index = id - kIdTxtC0;
+        if (code == EN_CHANGE && writing_ != txtC_[index]) {
+            editor_.componentChange(index);
+        }
+        return;
+    }
+    switch (id) {
+        case kIdTxtHex:
+            if (code == EN_CHANGE && writing_ != txtHex_) {
+                editor_.hexChange();
+            }
+            break;
+        case kIdGetPaint:
+        case kIdGetPaper:
+        case kIdSetPaint:
+        case kIdSetPaper:
+            if (code == BN_CLICKED) {
+                exchangeClicked(id == kIdGetPaint || id == kIdSetPaint,
+                                id == kIdSetPaint || id == kIdSetPaper);
+            }
+            break;
+        case kMenuOnTop:
+            ToggleOnTop();
+            break;
+        case kMenuView1:
+        case kMenuView1 + 1:
+        case kMenuView1 + 2:
+            ApplyLayout(static_cast<std::int16_t>(id - kMenuView1 + 1));
+            break;
+        default:
+            break;  // IDOK and IDCANCEL from the dialog keys do nothing
+    }
+}
+
+void MainWindow::exchangeClicked(bool isFill, bool isSet) {
+    const HostStatus status = exchange_->ExchangeColor(isFill, isSet);
+    if (!status.ok()) {
+        const std::wstring text = ToWide(ExchangeFailureMessage(isFill, isSet, status.failure()));
+        MessageBoxW(hwnd_, text.c_str(), kTitle, MB_OK | MB_ICONWARNING);
+    }
+}
+
+LRESULT CALLBACK MainWindow::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR self) {
+    return reinterpret_cast<MainWindow*>(self)->handleBoxMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int component = componentIndexOf(box);
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (component >= 0 && ready_) {
+                // The virtual-key codes are the key codes the handler speaks.
+                auto code = static_cast<std::int16_t>(wParam & 0x7FFF);
+                editor_.componentKeyDown(component, code, ShiftState());
+                if (code == 0) {
+                    return 0;  // the handler consumed the key
+                }
+            }
+            break;
+        case WM_SETFOCUS: {
+            const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+            // Only a move from another of the window's controls: the focus
+            // also comes back when the window is activated or a message box
+            // closes, and that is no move of the user's.
+            if (ready_ && isOwnControl(reinterpret_cast<HWND>(wParam))) {
+                if (component >= 0) {
+                    editor_.componentGotFocus(component);
+                } else {
+                    editor_.hexGotFocus();
+                }
+            }
+            return result;
+        }
+        case WM_KILLFOCUS: {
+            const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+            if (ready_ && box == txtHex_ && isOwnControl(reinterpret_cast<HWND>(wParam))) {
+                editor_.hexLostFocus();
+            }
+            return result;
+        }
+        case WM_LBUTTONDOWN: {
+            const bool gaining = GetFocus() != box;
+            const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+            clickFocused_ = gaining && GetFocus() == box ? box : nullptr;
+            return result;
+        }
+        case WM_LBUTTONUP: {
+            const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+            if (clickFocused_ == box) {
+                clickFocused_ = nullptr;
+                // The press placed the caret over the selection the focus
+                // handler made; a click that dragged nothing selects as Tab does.
+                DWORD start = 0;
+                DWORD end = 0;
+                SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+                const int length = GetWindowTextLengthW(box);
+                if (start == end && length > 0) {
+                    SendMessageW(box, EM_SETSEL, 0, length);
+                }
+            }
+            return result;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(box, &MainWindow::BoxProc, 1);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR selfData) {
+    auto* self = reinterpret_cast<MainWindow*>(selfData);
+    std::int16_t button = 0;
+    switch (message) {
+        case WM_LBUTTONUP:
+            button = 1;
+            break;
+        case WM_RBUTTONUP:
+            button = 2;
+            break;
+        case WM_MBUTTONUP:
+            button = 4;
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, &MainWindow::SwatchProc, 1);
+            break;
+        default:
+            break;
+    }
+    if (button != 0 && self->ready_) {
+        const auto x = static_cast<float>(static_cast<short>(LOWORD(lParam)));
+        const auto y = static_cast<float>(static_cast<short>(HIWORD(lParam)));
+        self->ShowOptionsMenu(button, ShiftState(), x * self->twipsPerPixelX_,
+                              y * self->twipsPerPixelY_);
+        return 0;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/,
+                                 float /*y*/) {
+    if (button != 2) {
+        return;
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    // Without the window in front the menu would not close on a click elsewhere.
+    SetForegroundWindow(hwnd_);
+    TrackPopupMenu(mnuOpt_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd_,
+                   nullptr);
+    PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+void MainWindow::ToggleOnTop() {
+    const bool checked = (GetMenuState(mnuOpt_, kMenuOnTop, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    if (checked) {
+        ClearOnTop(windowHandle());
+        CheckMenuItem(mnuOpt_, kMenuOnTop, MF_BYCOMMAND | MF_UNCHECKED);
+    } else {
+        tintwick::SetOnTop(windowHandle());
+        CheckMenuItem(mnuOpt_, kMenuOnTop, MF_BYCOMMAND | MF_CHECKED);
+    }
+}
+
+void MainWindow::placeTwips(HWND control, float left, float top, float width, float height) {
+    MoveWindow(control, TwipsToPixels(left, twipsPerPixelX_), TwipsToPixels(top, twipsPerPixelY_),
+               std::max(0, TwipsToPixels(width, twipsPerPixelX_)),
+               std::max(0, TwipsToPixels(height, twipsPerPixelY_)), TRUE);
+}
+
+void MainWindow::setClientSizeTwips(float width, float height) {
+    RECT outer{0, 0, TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_)};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::ApplyLayout(std::int16_t index) {
+    const Layout& layout = LayoutFor(index);
+    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
+    HWND const controls[kLayoutControlCount] = {
+        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_,  Label2_, lblColor_,
+        optHex_,      optRGB_,      txtC_[0],     txtC_[1],     txtC_[2], txtHex_, xLine1_->handle()};
+    for (const ControlPlacement& place : layout.controls) {
+        HWND control = controls[static_cast<int>(place.control)];
+        if (!place.caption.empty()) {
+            SetWindowTextW(control, ToWide(place.caption).c_str());
+        }
+        if (place.control == LayoutControl::xLine1) {
+            // Place and size as one change, so that the separator ends with
+            // the layout's values rather than a stub of its old thickness.
+            xLine1_->setGeometryTwips(place.left, place.top, place.width, place.height);
+        } else {
+            placeTwips(control, place.left, place.top, place.width, place.height);
+        }
+        ShowWindow(control, SW_SHOWNA);
+    }
+    clipToStackingOrder();
+    const std::int16_t checked = EffectiveLayoutIndex(index);
+    for (int i = 1; i <= 3; ++i) {
+        CheckMenuItem(mnuOpt_, static_cast<UINT>(kMenuView1 + i - 1),
+                      MF_BYCOMMAND | (i == checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void MainWindow::clipToStackingOrder() {
+    // Front to back.
+    HWND const stack[] = {xLine1_->handle(), cmdGetPaper_, cmdGetPaint_, cmdSetPaper_,
+                          cmdSetPaint_,      txtHex_,      txtC_[2],     txtC_[1],
+                          txtC_[0],          optHex_,      optRGB_,      lblColor_,
+                          Label2_,           Label1_};
+    RECT rects[std::size(stack)];
+    for (std::size_t i = 0; i < std::size(stack); ++i) {
+        GetWindowRect(stack[i], &rects[i]);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rects[i]), 2);
+    }
+    for (std::size_t i = 0; i < std::size(stack); ++i) {
+        const RECT& own = rects[i];
+        HRGN region = nullptr;
+        for (std::size_t j = 0; j < i; ++j) {
+            RECT shared;
+            if (!IntersectRect(&shared, &own, &rects[j])) {
+                continue;
+            }
+            if (region == nullptr) {
+                region = CreateRectRgn(0, 0, own.right - own.left, own.bottom - own.top);
+            }
+            HRGN cut = CreateRectRgn(shared.left - own.left, shared.top - own.top,
+                                     shared.right - own.left, shared.bottom - own.top);
+            CombineRgn(region, region, cut, RGN_DIFF);
+            DeleteObject(cut);
+        }
+        // The window owns the region from here on (null restores the full rectangle).
+        SetWindowRgn(stack[i], region, TRUE);
+    }
+}
+
+void MainWindow::setCaption(std::u16string_view caption) {
+    SetWindowTextW(hwnd_, ToWide(caption).c_str());
+}
+
+std::uintptr_t MainWindow::windowHandle() const {
+    return reinterpret_cast<std::uintptr_t>(hwnd_);
+}
+
+void MainWindow::SetOnTop(std::uintptr_t handle) {
+    tintwick::SetOnTop(handle);
+}
+
+void MainWindow::setLeftTwips(float twips) {
+    const int left = LimitedPixels(twips, twipsPerPixelX_);
+    moveOuterEdge(&left, nullptr);
+}
+
+void MainWindow::setTopTwips(float twips) {
+    const int top = LimitedPixels(twips, twipsPerPixelY_);
+    moveOuterEdge(nullptr, &top);
+}
+
+void MainWindow::moveOuterEdge(const int* left, const int* top) {
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    SetWindowPos(hwnd_, nullptr, left != nullptr ? *left : outer.left,
+                 top != nullptr ? *top : outer.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::showUsageMessage(std::u16string_view title, std::u16string_view text) {
+    MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(title).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void MainWindow::closeWindow() {
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+int MainWindow::componentIndexOf(HWND box) const {
+    for (int i = 0; i < 3; ++i) {
+        if (txtC_[i] == box) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool MainWindow::isOwnControl(HWND window) const {
+    return window != nullptr && hwnd_ != nullptr && IsChild(hwnd_, window);
+}
+
+void MainWindow::writeBox(HWND box, std::u16string_view text) {
+    // The box would announce even an identical text as a change; only a
+    // real change counts, and its handler runs right here inside the write.
+    if (WindowText(box) == text) {
+        return;
+    }
+    HWND const outer = writing_;
+    writing_ = box;
+    SetWindowTextW(box, ToWide(text).c_str());
+    writing_ = outer;
+    if (!ready_) {
+        return;
+    }
+    const int component = componentIndexOf(box);
+    if (component >= 0) {
+        editor_.componentChange(component);
+    } else {
+        editor_.hexChange();
+    }
+}
+
+std::u16string MainWindow::componentText(int index) const {
+    return WindowText(txtC_[index]);
+}
+
+void MainWindow::setComponentText(int index, std::u16string_view text) {
+    writeBox(txtC_[index], text);
+}
+
+void MainWindow::selectComponentText(int index, int start, int length) {
+    SendMessageW(txtC_[index], EM_SETSEL, start, start + length);
+}
+
+std::u16string MainWindow::hexText() const {
+    return WindowText(txtHex_);
+}
+
+void MainWindow::setHexText(std::u16string_view text) {
+    writeBox(txtHex_, text);
+}
+
+void MainWindow::selectHexText(int start, int length) {
+    SendMessageW(txtHex_, EM_SETSEL, start, start + length);
+}
+
+void MainWindow::setSwatchColor(std::uint32_t colorValue) {
+    // The swatch value has red in the lowest byte, as COLORREF does.
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colorValue & 0xFFFFFF));
+    if (brush == nullptr) {
+        return;
+    }
+    if (swatchBrush_ != nullptr) {
+        DeleteObject(swatchBrush_);
+    }
+    swatchBrush_ = brush;
+    InvalidateRect(lblColor_, nullptr, TRUE);
+}
+
+bool MainWindow::isRgbMode() const {
+    return SendMessageW(optRGB_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void MainWindow::selectRgbMode() {
+    SendMessageW(optRGB_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(optHex_, BM_SETCHECK, BST_UNCHECKED, 0);
+}
+
+void MainWindow::selectHexMode() {
+    SendMessageW(optHex_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(optRGB_, BM_SETCHECK, BST_UNCHECKED, 0);
+}
+
+void MainWindow::showInvalidHexMessage(std::u16string_view text) {
+    MessageBoxW(hwnd_, ToWide(text).c_str(), kTitle, MB_OK);
+}
+
+}  // namespace tintwick

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "editor/ColorEditor.h"
+#include "editor/EditorView.h"
+#include "host/ExchangeEditor.h"
+#include "startup/StartupWindow.h"
+
+namespace tintwick {
+
+class ClassFactory;
+class ColorExchange;
+class SeparatorLine;
+
+// The program's only window on Windows, built from the platform's own
+// controls: the colour editor, the Get and Set buttons and the hidden options
+// menu. All places and sizes are twips, converted with the screen's twips per
+// pixel. Texts written from code raise the box's change handler at once and
+// only when the text really changes; the focus handlers run only for moves
+// between the window's own controls.
+class MainWindow : public EditorView, public ExchangeEditor, public StartupWindow {
+  public:
+    // Creates the window hidden, in the first layout.
+    MainWindow();
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND handle() const { return hwnd_; }
+    ColorEditor& editor() { return editor_; }
+
+    // The drawing application the Get and Set buttons talk to; the factory
+    // must outlive the window or be replaced first.
+    void setClassFactory(ClassFactory& factory);
+
+    void show();
+    // Runs the messages until the window is gone, with the dialog keys (Tab,
+    // Shift+Tab) moving the focus. Returns the program's exit code.
+    int runMessageLoop();
+
+    void ApplyLayout(std::int16_t index) override;
+    void ToggleOnTop() override;
+    // The swatch's mouse-up: right button (2) pops up the options menu.
+    void ShowOptionsMenu(std::int16_t button, std::int16_t shift, float x, float y);
+
+    // ExchangeEditor
+    void RefreshHex() override { editor_.RefreshHex(); }
+
+    // StartupWindow
+    void setCaption(std::u16string_view caption) override;
+    std::uintptr_t windowHandle() const override;
+    void SetOnTop(std::uintptr_t handle) override;
+    float twipsPerPixelX() const override { return twipsPerPixelX_; }
+    float twipsPerPixelY() const override { return twipsPerPixelY_; }
+    void setLeftTwips(float twips) override;
+    void setTopTwips(float twips) override;
+    void showUsageMessage(std::u16string_view title, std::u16string_view text) override;
+    void closeWindow() override;
+
+    // EditorView
+    std::u16string componentText(int index) const override;
+    void setComponentText(int index, std::u16string_view text) override;
+    void selectComponentText(int index, int start, int length) override;
+    std::u16string hexText() const override;
+    void setHexText(std::u16string_view text) override;
+    void selectHexText(int start, int length) override;
+    void setSwatchColor(std::uint32_t colorValue) override;
+    bool isRgbMode() const override;
+    void selectRgbMode() override;
+    void selectHexMode() override;
+    void showInvalidHexMessage(std::u16string_view text) override;
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+    void createControls();
+    void createMenu();
+    void handleCommand(int id, int code);
+    void exchangeClicked(bool isFill, bool isSet);
+    void placeTwips(HWND control, float left, float top, float width, float height);
+    void setClientSizeTwips(float width, float height);
+    // Where controls overlap, the one in front keeps the shared part: each
+    // control's visible and clickable region leaves out its front neighbours.
+    void clipToStackingOrder();
+    void moveOuterEdge(const int* left, const int* top);
+    int componentIndexOf(HWND box) const;
+    bool isOwnControl(HWND window) const;
+    void writeBox(HWND box, std::u16string_view text);
+
+    HWND hwnd_ = nullptr;
+    float twipsPerPixelX_ = 15;
+    float twipsPerPixelY_ = 15;
+    ColorEditor editor_{*this};
+    std::unique_ptr<ClassFactory> defaultFactory_;
+    std::unique_ptr<ColorExchange> exchange_;
+
+    HWND lblColor_ = nullptr;
+    HWND optRGB_ = nullptr;
+    HWND optHex_ = nullptr;
+    std::array<HWND, 3> txtC_{};
+    HWND txtHex_ = nullptr;
+    HWND Label1_ = nullptr;
+    HWND Label2_ = nullptr;
+    HWND cmdGetPaint_ = nullptr;
+    HWND cmdGetPaper_ = nullptr;
+    HWND cmdSetPaint_ = nullptr;
+    HWND cmdSetPaper_ = nullptr;
+    std::unique_ptr<SeparatorLine> xLine1_;
+    HMENU mnuOpt_ = nullptr;
+    HBRUSH swatchBrush_ = nullptr;
+    HFONT font_ = nullptr;
+
+    // The box being written from code: its own change notice is not the
+    // user's edit, and the handler is run by the write itself.
+    HWND writing_ = nullptr;
+    // A box that a mouse press just gave the focus: its text is selected
+    // again once the press ends, unless the press dragged a selection.
+    HWND clickFocused_ = nullptr;
+    // The control that held the focus when the window was last deactivated.
+    HWND lastFocus_ = nullptr;
+    bool ready_ = false;
+};
+
+}  // namespace tintwick
