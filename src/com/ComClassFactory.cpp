@@ -23,9 +23,18 @@ bool IsUnreachable(HRESULT hr) {
 HostResult<ObjectRef> ComClassFactory::createInstance(const Guid& classId,
                                                       const Guid& interfaceId) {
     Microsoft::WRL::ComPtr<IUnknown> object;
-    const HRESULT hr =
-        CoCreateInstance(ToComGuid(classId), nullptr, CLSCTX_LOCAL_SERVER, ToComGuid(interfaceId),
-                         reinterpret_cast<void**>(object.GetAddressOf()));
+    HRESULT hr = S_OK;
+    // A server that is shutting down as the request arrives answers it with
+    // a broken call; the next request starts a new server.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        hr = CoCreateInstance(ToComGuid(classId), nullptr, CLSCTX_LOCAL_SERVER,
+                              ToComGuid(interfaceId),
+                              reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+        if (!IsHostGone(hr) && hr != CO_E_SERVER_STOPPING) {
+            break;
+        }
+        Sleep(100);
+    }
     if (FAILED(hr) || !object) {
         HostFailure failure = ComFailure(u"CreateObject", Route::Creation, hr);
         failure.step.object = u"class factory";

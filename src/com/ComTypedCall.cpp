@@ -112,7 +112,14 @@ bool FindFunction(ITypeInfo& typeInfo, std::u16string_view name, INVOKEKIND kind
         const bool match = named && function->invkind == kind;
         if (match) {
             found.memberId = function->memid;
-            found.parameterCount = function->cParams;
+            // The value a member gives comes back as Invoke's result, not
+            // as an argument.
+            found.parameterCount = 0;
+            for (SHORT p = 0; p < function->cParams; ++p) {
+                if ((function->lprgelemdescParam[p].paramdesc.wParamFlags & PARAMFLAG_FRETVAL) == 0) {
+                    ++found.parameterCount;
+                }
+            }
         }
         typeInfo.ReleaseFuncDesc(function);
         if (match) {
@@ -131,6 +138,17 @@ GUID ToComGuid(const Guid& guid) {
     out.Data3 = guid.data3;
     for (int i = 0; i < 8; ++i) {
         out.Data4[i] = guid.data4[static_cast<std::size_t>(i)];
+    }
+    return out;
+}
+
+Guid FromComGuid(const GUID& guid) {
+    Guid out;
+    out.data1 = guid.Data1;
+    out.data2 = guid.Data2;
+    out.data3 = guid.Data3;
+    for (int i = 0; i < 8; ++i) {
+        out.data4[static_cast<std::size_t>(i)] = guid.Data4[i];
     }
     return out;
 }
@@ -203,8 +221,7 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
     }
     FoundFunction function;
     if (!FindFunction(*typeInfo.Get(), member->name, InvokeKindOf(member->kind), function) ||
-        function.parameterCount !=
-            static_cast<short>(arguments.size()) ) {
+        function.parameterCount != static_cast<short>(arguments.size())) {
         return HostFailure{{u"", std::u16string(role), Route::Typed},
                            u"the drawing application's type information has no member \"" +
                                std::u16string(member->name) + u"\" of that kind.",
@@ -229,7 +246,7 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
         return result;
     }
     VariantClear(&result);
-    return InvokeFailure(role, Route::Typed, hr, exception);
+    return InvokeFailure(member->name, Route::Typed, hr, exception);
 }
 
 }  // namespace tintwick

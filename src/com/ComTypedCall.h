@@ -29,5 +29,6 @@ Microsoft::WRL::ComPtr<ITypeInfo> InterfaceTypeInfo(const Guid& interfaceId);
 
 // Conversions between the core's identifiers and COM's.
 GUID ToComGuid(const Guid& guid);
+Guid FromComGuid(const GUID& guid);
 
 }  // namespace tintwick

@@ -7,10 +7,11 @@
 
 namespace tintwick {
 
-bool ToComVariant(const Variant& value, VARIANT& out) {
+bool ToComVariant(const Variant& value, VARIANT& out, const ObjectToDispatch& toDispatch) {
     VariantInit(&out);
     struct Visitor {
         VARIANT& out;
+        const ObjectToDispatch& toDispatch;
         bool operator()(std::monostate) const { return true; }
         bool operator()(bool b) const {
             V_VT(&out) = VT_BOOL;
@@ -41,13 +42,8 @@ bool ToComVariant(const Variant& value, VARIANT& out) {
             if (!object) {
                 return true;
             }
-            auto* proxy = dynamic_cast<ComObjectProxy*>(object.get());
-            if (proxy == nullptr) {
-                return false;
-            }
-            IDispatch* dispatch = nullptr;
-            if (FAILED(proxy->object()->QueryInterface(IID_IDispatch,
-                                                       reinterpret_cast<void**>(&dispatch)))) {
+            IDispatch* dispatch = toDispatch(object);
+            if (dispatch == nullptr) {
                 return false;
             }
             V_VT(&out) = VT_DISPATCH;
@@ -55,10 +51,10 @@ bool ToComVariant(const Variant& value, VARIANT& out) {
             return true;
         }
     };
-    return std::visit(Visitor{out}, value);
+    return std::visit(Visitor{out, toDispatch}, value);
 }
 
-std::optional<Variant> FromComVariant(const VARIANT& in) {
+std::optional<Variant> FromComVariant(const VARIANT& in, const DispatchToObject& toObject) {
     const VARIANT* value = &in;
     if (V_VT(value) == (VT_VARIANT | VT_BYREF)) {
         value = V_VARIANTREF(value);
@@ -96,12 +92,38 @@ std::optional<Variant> FromComVariant(const VARIANT& in) {
             if (object == nullptr) {
                 return Variant{};
             }
-            return Variant(ObjectRef(std::make_shared<ComObjectProxy>(
-                Microsoft::WRL::ComPtr<IUnknown>(object))));
+            ObjectRef crossed = toObject(object);
+            if (!crossed) {
+                return std::nullopt;
+            }
+            return Variant(std::move(crossed));
         }
         default:
             return std::nullopt;
     }
+}
+
+}  // namespace tintwick
+
+namespace tintwick {
+
+bool ToComVariant(const Variant& value, VARIANT& out) {
+    return ToComVariant(value, out, [](const ObjectRef& object) -> IDispatch* {
+        auto* proxy = dynamic_cast<ComObjectProxy*>(object.get());
+        IDispatch* dispatch = nullptr;
+        if (proxy == nullptr ||
+            FAILED(proxy->object()->QueryInterface(IID_IDispatch,
+                                                   reinterpret_cast<void**>(&dispatch)))) {
+            return nullptr;
+        }
+        return dispatch;
+    });
+}
+
+std::optional<Variant> FromComVariant(const VARIANT& value) {
+    return FromComVariant(value, [](IUnknown* object) {
+        return ObjectRef(std::make_shared<ComObjectProxy>(Microsoft::WRL::ComPtr<IUnknown>(object)));
+    });
 }
 
 }  // namespace tintwick

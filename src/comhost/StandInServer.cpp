@@ -1,0 +1,97 @@
+#include "comhost/StandInServer.h"
+
+#include <oleauto.h>
+
+#include <vector>
+
+#include "com/WideText.h"
+
+namespace tintwick::comhost {
+
+StandInServer& StandInServer::instance() {
+    static StandInServer server;
+    return server;
+}
+
+void StandInServer::replaceHost() {
+    // Objects handed out for the old host report it gone from now on.
+    host_ = std::make_shared<DrawingHost>();
+}
+
+bool StandInServer::loadTypeLibrary(const std::wstring& path) {
+    return SUCCEEDED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLib_));
+}
+
+ITypeInfo* StandInServer::typeInfo(REFIID interfaceId) {
+    ITypeInfo* info = nullptr;
+    if (typeLib_ == nullptr || FAILED(typeLib_->GetTypeInfoOfGuid(interfaceId, &info))) {
+        return nullptr;
+    }
+    return info;
+}
+
+bool StandInServer::passGate(std::u16string_view member, std::u16string& reason) {
+    for (Fault& fault : faults_) {
+        if (fault.member != member || ++fault.seen != fault.nth) {
+            continue;
+        }
+        if (fault.exit) {
+            // As if the process were killed: no reply, nothing cleaned up.
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+        reason = fault.reason;
+        return false;
+    }
+    return true;
+}
+
+void StandInServer::failOn(std::u16string member, long nth, std::u16string reason) {
+    faults_.push_back({std::move(member), nth, std::move(reason), false, 0});
+}
+
+void StandInServer::exitOn(std::u16string member, long nth) {
+    faults_.push_back({std::move(member), nth, {}, true, 0});
+}
+
+void StandInServer::objectCreated() {
+    ++objects_;
+}
+
+void StandInServer::objectDestroyed() {
+    --objects_;
+    quitIfIdle();
+}
+
+void StandInServer::lockServer(bool lock) {
+    locks_ += lock ? 1 : -1;
+    quitIfIdle();
+}
+
+void StandInServer::quitIfIdle() {
+    if (objects_ <= 0 && locks_ <= 0) {
+        for (DWORD cookie : cookies_) {
+            CoRevokeClassObject(cookie);
+        }
+        cookies_.clear();
+        PostQuitMessage(0);
+    }
+}
+
+HRESULT ReportFailure(const std::u16string& reason, REFIID interfaceId) {
+    ICreateErrorInfo* create = nullptr;
+    if (SUCCEEDED(CreateErrorInfo(&create))) {
+        const std::wstring text = ToWide(reason);
+        create->SetDescription(const_cast<wchar_t*>(text.c_str()));
+        create->SetSource(const_cast<wchar_t*>(L"Tintwick stand-in drawing application"));
+        create->SetGUID(interfaceId);
+        IErrorInfo* info = nullptr;
+        if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+            SetErrorInfo(0, info);
+            info->Release();
+        }
+        create->Release();
+    }
+    return E_FAIL;
+}
+
+}  // namespace tintwick::comhost

@@ -1,0 +1,313 @@
+// The colour exchange over COM against the stand-in drawing application in
+// its own process (tintwick-comhost, registered in wine's prefix), checked
+// against the same exchange run in-process on the same document; then the
+// failures that come over COM.
+#include <windows.h>
+#include <oleauto.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <sstream>
+
+#include "FakeEditor.h"
+#include "HostScenarios.h"
+#include "StandInHost.h"
+#include "com/ComClassFactory.h"
+#include "com/ComObjectProxy.h"
+#include "comhost/StandInComObject.h"
+#include "comhost/StandInServer.h"
+#include "host/StandInObjects.h"
+#include "com/ComResult.h"
+#include "com/ComSession.h"
+#include "com/ComTypedCall.h"
+#include "com/HostMemberNames.h"
+#include "com/WideText.h"
+#include "host/ColorExchange.h"
+#include "host/HostIdentifiers.h"
+#include "host/StandInClassFactory.h"
+#include "host/UnreachableClassFactory.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace tintwick::test {
+namespace {
+
+struct ButtonCase {
+    const char* name;
+    bool isFill;
+    bool isSet;
+};
+constexpr ButtonCase kGetFill{"GetFill", true, false};
+constexpr ButtonCase kGetOutline{"GetOutline", false, false};
+constexpr ButtonCase kSetFill{"SetFill", true, true};
+constexpr ButtonCase kSetOutline{"SetOutline", false, true};
+constexpr ButtonCase kAllButtons[] = {kGetFill, kGetOutline, kSetFill, kSetOutline};
+
+struct Outcome {
+    bool ok = false;
+    std::u16string reason;
+    bool hostGone = false;
+    std::u16string failedOperation;
+    std::int64_t steps = 0;
+    std::array<std::u16string, 3> boxes;
+    std::u16string hex;
+    std::string shapes;
+};
+
+std::string Narrow(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+BSTR Bstr(const wchar_t* text) {
+    return SysAllocString(text);
+}
+
+Outcome RunExchange(ClassFactory& factory, ButtonCase button, bool rgbMode) {
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30, rgbMode);
+    ColorExchange exchange(factory, editor);
+    const HostStatus status = exchange.ExchangeColor(button.isFill, button.isSet);
+    Outcome out;
+    out.ok = status.ok();
+    if (!status) {
+        out.reason = status.failure().reason;
+        out.hostGone = status.failure().hostGone;
+        out.failedOperation = status.failure().step.operation;
+    }
+    out.steps = exchange.lastStepCount();
+    out.boxes = editor.view.components;
+    out.hex = editor.view.hex;
+    return out;
+}
+
+Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode) {
+    auto host = std::make_shared<DrawingHost>();
+    EXPECT_TRUE(BuildScenario(*host, scenario));
+    StandInClassFactory factory(host);
+    Outcome out = RunExchange(factory, button, rgbMode);
+    out.shapes = DescribeShapes(*host);
+    return out;
+}
+
+class ComExchangeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(com.ok());
+        // Starts the stand-in server; it serves until the last object goes.
+        // The previous test's server may still be on its way out.
+        HRESULT hr = E_FAIL;
+        for (int attempt = 0; attempt < 3 && FAILED(hr); ++attempt) {
+            hr = CoCreateInstance(CLSID_StandInControl, nullptr, CLSCTX_LOCAL_SERVER,
+                                  IID_ITwStandInControl,
+                                  reinterpret_cast<void**>(control.ReleaseAndGetAddressOf()));
+            if (FAILED(hr)) {
+                Sleep(100);
+            }
+        }
+        ASSERT_EQ(hr, S_OK) << "tintwick-comhost is not registered in this wine prefix";
+    }
+
+    void load(const char* scenario) {
+        VARIANT_BOOL known = VARIANT_FALSE;
+        const std::wstring name(scenario, scenario + std::strlen(scenario));
+        BSTR text = SysAllocString(name.c_str());
+        ASSERT_EQ(control->LoadScenario(text, &known), S_OK);
+        SysFreeString(text);
+        ASSERT_EQ(known, VARIANT_TRUE) << scenario;
+    }
+
+    std::string shapes() {
+        BSTR lines = nullptr;
+        EXPECT_EQ(control->Describe(&lines), S_OK);
+        std::string text = Narrow(FromWide(lines, SysStringLen(lines)));
+        SysFreeString(lines);
+        return text;
+    }
+
+    long liveObjects() {
+        LONG count = -1;
+        EXPECT_EQ(control->get_LiveObjects(&count), S_OK);
+        return count;
+    }
+
+    ComSession com;
+    ComPtr<ITwStandInControl> control;
+};
+
+TEST_F(ComExchangeTest, EveryButtonOverEveryScenarioMatchesTheInProcessHost) {
+    const char* scenarios[] = {"nothing", "one", "three-models", "fountain-after-cmyk",
+                               "outline-over-fountain"};
+    for (const char* scenario : scenarios) {
+        for (bool rgbMode : {true, false}) {
+            for (const ButtonCase& button : kAllButtons) {
+                SCOPED_TRACE(std::string(scenario) + " " + button.name +
+                             (rgbMode ? " rgb" : " hex"));
+                const Outcome expected = InProcess(scenario, button, rgbMode);
+                load(scenario);
+                ComClassFactory factory;
+                const Outcome got = RunExchange(factory, button, rgbMode);
+                EXPECT_EQ(got.ok, expected.ok) << Narrow(got.reason);
+                EXPECT_EQ(got.steps, expected.steps);
+                EXPECT_EQ(got.boxes, expected.boxes);
+                EXPECT_EQ(got.hex, expected.hex);
+                EXPECT_EQ(shapes(), expected.shapes);
+                // Every host object the exchange reached has been released,
+                // the held application object with the exchange.
+                EXPECT_EQ(liveObjects(), 0);
+            }
+        }
+    }
+}
+
+std::wstring LongReason() {
+    std::wstring reason = L"first line\r\nsecond\tline ";
+    reason.append(500, L'x');
+    return reason;
+}
+
+void ExpectCutToOneLine(const std::u16string& reason) {
+    EXPECT_EQ(reason.size(), kMaxHostReasonLength + 3);
+    EXPECT_EQ(reason.substr(0, 24), u"first line  second line ");
+    EXPECT_EQ(reason.find_first_of(u"\r\n\t"), std::u16string::npos);
+    EXPECT_EQ(reason.substr(reason.size() - 3), u"...");
+}
+
+TEST_F(ComExchangeTest, TheHostsDescriptionOfAFailedCallByNameBecomesAPlainOneLineReason) {
+    const std::wstring longReason = LongReason();
+    struct Case {
+        const wchar_t* member;
+        ButtonCase button;
+        const char16_t* operation;  // as the failure names the step
+    };
+    // Members the set path reads by name; a get reads them typed.
+    const Case cases[] = {{L"UniformColor", kSetFill, u"UniformColor"},
+                          {L"Outline", kSetOutline, u"Outline"},
+                          {L"CopyAssign", kSetFill, u"CopyAssign"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(FromWide(c.member)) + " " + c.button.name);
+        load("one");
+        BSTR member = Bstr(c.member);
+        BSTR reason = Bstr(longReason.c_str());
+        // The typed CopyAssign (copying the shape's colour) comes first.
+        ASSERT_EQ(control->FailOn(member, std::wstring(c.member) == L"CopyAssign" ? 2 : 1, reason),
+                  S_OK);
+        SysFreeString(member);
+        SysFreeString(reason);
+        ComClassFactory factory;
+        const Outcome got = RunExchange(factory, c.button, true);
+        ASSERT_FALSE(got.ok);
+        EXPECT_FALSE(got.hostGone);
+        EXPECT_EQ(got.failedOperation, c.operation);
+        ExpectCutToOneLine(got.reason);
+    }
+}
+
+TEST_F(ComExchangeTest, ATypedCallTheHostRefusesEndsTheExchangeNamingTheMember) {
+    ASSERT_EQ(control->CloseAll(), S_OK);
+    ComClassFactory factory;
+    const Outcome got = RunExchange(factory, kGetFill, true);
+    EXPECT_FALSE(got.ok);
+    EXPECT_FALSE(got.hostGone);
+    EXPECT_EQ(got.failedOperation, u"CurrentDocument");
+    // Windows carries the host's error information across processes and
+    // ITypeInfo::Invoke hands it over as EXCEPINFO; wine does not carry it,
+    // and then the reason names the member and the code.
+    EXPECT_TRUE(got.reason == u"the drawing application has no open document." ||
+                got.reason == u"the drawing application refused \"ActiveDocument\" (0x80004005).")
+        << Narrow(got.reason);
+    EXPECT_EQ(got.boxes, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+}
+
+// The typed route's EXCEPINFO, in one process where the error information
+// always arrives: the stand-in's objects called directly.
+TEST(ComTypedRoute, TheHostsDescriptionOfAFailedTypedCallBecomesThePlainReason) {
+    ComSession com;
+    BSTR path = nullptr;
+    ASSERT_EQ(QueryPathOfRegTypeLib(LIBID_TintwickStandInHost, 1, 0, LOCALE_NEUTRAL, &path), S_OK);
+    comhost::StandInServer& server = comhost::StandInServer::instance();
+    ASSERT_TRUE(server.loadTypeLibrary(path));
+    SysFreeString(path);
+
+    ComPtr<IUnknown> application;
+    application.Attach(static_cast<ITwApplication*>(
+        comhost::StandInComObject::Create(MakeStandInApplication(server.host()))));
+    ComObjectProxy proxy(application);
+    HostResult<ObjectRef> none = proxy.CurrentDocument();
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.failure().reason, u"the drawing application has no open document.");
+
+    server.failOn(u"ActiveDocument", 1, FromWide(LongReason().c_str()));
+    HostResult<ObjectRef> refused = proxy.CurrentDocument();
+    ASSERT_FALSE(refused.ok());
+    ExpectCutToOneLine(refused.failure().reason);
+}
+
+TEST_F(ComExchangeTest, AClassNobodyRegisteredIsAHostThatCannotBeReached) {
+    // {7A0000FF-...}: the application class's family, registered by no one.
+    constexpr Guid kNobody = ParseGuid(u"{7A0000FF-8012-4257-B144-A4FA512BA689}").value();
+    ComClassFactory factory;
+    HostResult<ObjectRef> created = factory.createInstance(kNobody, kApplicationInterface);
+    ASSERT_FALSE(created.ok());
+    EXPECT_TRUE(created.failure().hostGone);
+    EXPECT_EQ(created.failure().reason, kUnreachableReason);
+}
+
+TEST_F(ComExchangeTest, AServerKilledInTheMiddleOfASetIsAHostGoneAndTheNextClickStartsItAgain) {
+    load("three-models");
+    BSTR member = Bstr(L"CopyAssign");
+    // The by-name write-back of the second shape (each shape also copies
+    // its colour with the typed CopyAssign first).
+    ASSERT_EQ(control->ExitOn(member, 4), S_OK);
+    SysFreeString(member);
+
+    ComClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    const HostStatus killed = exchange.ExchangeColor(true, true);
+    ASSERT_FALSE(killed.ok());
+    EXPECT_TRUE(killed.failure().hostGone) << Narrow(killed.failure().reason);
+    EXPECT_EQ(killed.failure().step.operation, u"CopyAssign");
+    EXPECT_EQ(killed.failure().reason, u"the drawing application has gone away.");
+    EXPECT_FALSE(exchange.holdsApplication());
+    EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+    control.Reset();  // its server is gone with the others
+
+    // The next click asks COM for the application anew. Windows starts a
+    // new server, which has no document yet; wine keeps the dead server's
+    // class registered until its wineserver ends, so there the drawing
+    // application stays unreachable. Either way the click fails cleanly.
+    const HostStatus again = exchange.ExchangeColor(true, false);
+    ASSERT_FALSE(again.ok());
+    if (again.failure().hostGone) {
+        EXPECT_EQ(again.failure().reason, kUnreachableReason);
+        EXPECT_FALSE(exchange.holdsApplication());
+    } else {
+        EXPECT_EQ(again.failure().step.operation, u"CurrentDocument");
+        EXPECT_TRUE(exchange.holdsApplication());
+    }
+    EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+}
+
+TEST(HostMemberNames, EveryRoleHasItsMemberInTheRegisteredTypeInformation) {
+    ComSession com;
+    for (const HostMember& member : AllHostMembers()) {
+        SCOPED_TRACE(Narrow(member.role));
+        ComPtr<ITypeInfo> info = InterfaceTypeInfo(member.interfaceId);
+        ASSERT_TRUE(info);
+        const std::wstring name = ToWide(member.name);
+        LPOLESTR names[] = {const_cast<wchar_t*>(name.c_str())};
+        MEMBERID id = MEMBERID_NIL;
+        EXPECT_EQ(info->GetIDsOfNames(names, 1, &id), S_OK);
+    }
+}
+
+}  // namespace
+}  // namespace tintwick::test
