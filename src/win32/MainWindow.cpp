@@ -317,6 +317,14 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
                 }
             }
             break;
+        case WM_CHAR:
+            // Ctrl+A selects the whole text, as in the platform's newer boxes;
+            // the classic box would only beep.
+            if (wParam == 1) {
+                SendMessageW(box, EM_SETSEL, 0, -1);
+                return 0;
+            }
+            break;
         case WM_SETFOCUS: {
             const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
             // Only a move from another of the window's controls: the focus

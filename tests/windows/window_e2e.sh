@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Drives the Windows build's window under wine as a person would (xdotool:
+# typing, the pointer, the options menu) and reads it back: the controls
+# through tintwick-probe, always-on-top and sizes from the X server, colours
+# from the screen. The same editing session runs against the Linux build
+# when it is given, and both must show the same colours and sizes.
+# Usage (on a display with a window manager, WINEPREFIX set):
+#   window_e2e.sh BUILD_WINDOWS_DIR [LINUX_TINTWICK]
+set -uo pipefail
+dir=$(readlink -f "$1")
+linux=${2:+$(readlink -f "$2")}
+exe=$dir/tintwick.exe
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+. "$(dirname "$0")/../../scripts/lib/desktop.sh"
+
+probe() { wine "$dir/tintwick-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# value KEY: one value of the probe's last state.
+state=""
+refresh() { state=$(probe state); }
+value() { sed -n "s/^$1=//p" <<<"$state" | head -n 1; }
+expect() {  # expect KEY VALUE WHAT
+  local got
+  got=$(value "$1")
+  if [ "$got" = "$2" ]; then pass "$3"; else fail "$3: $1 is '$got', expected '$2'"; fi
+}
+above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -c _NET_WM_STATE_ABOVE; }
+stop_wine() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+client_size() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+  echo "${WIDTH}x${HEIGHT}"
+}
+# Moves the pointer onto a control the probe names and clicks it.
+click_control() {
+  local x y
+  read -r x y <<<"$(value "$1_at")"
+  xdotool mousemove "$x" "$y" click "${2:-1}"
+  sleep 0.4
+}
+
+# The editing session both builds run: what the screen shows after each step.
+session() {
+  local id=$1 out=""
+  out+="start $(tintwick_swatch "$id") $(client_size "$id") above=$(above "$id")"$'\n'
+  click_at "$id" 132 16; xdotool type --delay 30 "0"; sleep 0.3          # red box: 0
+  out+="red0 $(tintwick_swatch "$id")"$'\n'
+  tintwick_type_hex "$id" "#00FF00"
+  out+="hex $(tintwick_swatch "$id")"$'\n'
+  tintwick_type_hex "$id" "FF8"                                             # padded on leaving
+  out+="pad $(tintwick_swatch "$id")"$'\n'
+  tintwick_menu "$id" 4                                                     # Wide Layout 2
+  out+="layout3 $(client_size "$id")"$'\n'
+  tintwick_menu "$id" 3
+  out+="layout2 $(client_size "$id")"$'\n'
+  tintwick_menu "$id" 2
+  tintwick_menu "$id" 1                                                     # Always on Top off
+  out+="ontop-off above=$(above "$id") $(client_size "$id")"$'\n'
+  tintwick_menu "$id" 1
+  out+="ontop-on above=$(above "$id")"$'\n'
+  printf '%s' "$out"
+}
+
+# 1. The window as it starts, then driven step by step.
+wine "$exe" &
+pid=$!
+if ! id=$(wait_window Tintwick); then
+  fail "tintwick.exe shows no window under wine"
+  exit 1
+fi
+sleep 0.5
+refresh
+expect found 1 "the window exists"
+expect caption Tintwick "caption is the application title"
+expect client 246x114 "layout 1 client area is 3690 x 1710 twips at 96 dpi"
+expect topmost 1 "topmost from the start"
+[ "$(above "$id")" = 1 ] && pass "X server shows _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE at start"
+expect txtC0 255 "red box starts at 255"
+expect txtHex FFFFFF "hex box starts at FFFFFF"
+expect rgb 1 "RGB mode at start"
+expect focus optRGB "first Tab stop has the focus"
+expect txtHex_rect 120,32,49,19 "hex box at 1800,480 735 x 285 twips"
+expect Label2 "Get Color:" "Get row caption"
+
+click_control txtC1
+refresh
+expect focus txtC1 "a click moves the focus into the green box"
+expect selection 0,3 "the click selects the whole text, as Tab does"
+xdotool type --delay 40 "300"; sleep 0.3
+refresh
+expect txtC1 255 "typing 3, 0, 0 clamps to 255"
+xdotool type --delay 40 "x"; sleep 0.3
+refresh
+expect txtC1 255 "a letter is refused by the clamp"
+click_control txtC2
+xdotool type --delay 40 "12"; sleep 0.2
+xdotool key Up; sleep 0.2
+refresh
+expect txtC2 13 "Up steps the value"
+expect selection 0,2 "after a step the whole text is selected"
+xdotool key Down Down; sleep 0.2
+refresh
+expect txtC2 11 "Down steps back"
+expect txtHex FFFF0B "the hex box follows the components"
+xdotool type --delay 40 "1234"; sleep 0.2
+refresh
+expect txtC2 123 "a fourth character is refused"
+expect txtHex FFFF7B "the hex box follows"
+# The dialog keys stop at the checked option of a group only, so Tab goes
+# past the unchecked Hex option straight into the hex box.
+xdotool key Tab; sleep 0.2
+refresh
+expect focus txtHex "Tab goes on to the hex box"
+expect hexmode 1 "focus in the hex box selects hex mode"
+expect selection 0,6 "Tab into the hex box selects its text"
+xdotool type --delay 40 "#00ff00"; sleep 0.3
+refresh
+expect txtC1 255 "#00ff00 gives green 255"
+expect txtC0 0 "and red 0"
+expect txtHex 00ff00 "the # is removed, lowercase kept"
+xdotool type --delay 40 "G"; sleep 0.6
+refresh
+expect message_title Tintwick "invalid hex brings the message box"
+expect message_text "Please enter a valid Hexadecimal string.\\r\\nThe following characters are valid: \\r\\n0 1 2 3 4 5 6 7 8 9 A B C D E F" "with the valid characters"
+xdotool key Return; sleep 0.4
+refresh
+expect txtHex 00FF00 "after the message the hex box is rebuilt from the components"
+xdotool key ctrl+a; xdotool type --delay 40 "F"; sleep 0.2
+refresh
+expect txtC0 15 "a lone F is red 15 while typing"
+xdotool key shift+Tab; sleep 0.3
+refresh
+expect txtHex F00000 "leaving the hex box pads it"
+expect txtC0 240 "and the padded text is split again"
+
+# The options menu: only the right button opens it.
+click_control lblColor 1
+refresh
+expect menu 0 "a left click on the swatch opens nothing"
+click_control lblColor 3
+refresh
+expect menu 1 "a right click opens the options menu"
+xdotool key Escape; sleep 0.3
+stop_wine $pid
+
+# 2. The same session, Windows and Linux builds side by side.
+wine "$exe" &
+pid=$!
+id=$(wait_window Tintwick) && sleep 0.5
+windows=$(session "$id")
+stop_wine $pid
+echo "$windows" | sed 's/^/  windows: /'
+grep -q '^start #FFFFFF 246x114 above=1$' <<<"$windows" && pass "session starts white, layout 1, topmost" || fail "session start"
+grep -q '^red0 #00FFFF$' <<<"$windows" && pass "red 0 shows cyan" || fail "red 0"
+grep -q '^pad #FF8000$' <<<"$windows" && pass "F8 left padded shows FF8000" || fail "pad"
+grep -q '^layout3 670x35$' <<<"$windows" && pass "Wide Layout 2 is 10050 x 525 twips" || fail "layout 3 size"
+grep -q '^layout2 430x59$' <<<"$windows" && pass "Wide Layout 1 is 6450 x 885 twips" || fail "layout 2 size"
+grep -q '^ontop-off above=0 246x114$' <<<"$windows" && pass "Always on Top off leaves the band, size kept" || fail "ontop off"
+grep -q '^ontop-on above=1$' <<<"$windows" && pass "and on again" || fail "ontop on"
+if [ -n "$linux" ]; then
+  "$linux" &
+  lpid=$!
+  if lid=$(wait_window Tintwick); then
+    sleep 0.5
+    linux_out=$(session "$lid")
+    echo "$linux_out" | sed 's/^/  linux:   /'
+    [ "$linux_out" = "$windows" ] && pass "the Linux build shows the same" || fail "the builds differ"
+  else
+    fail "the Linux build shows no window"
+  fi
+  kill "$lpid" 2>/dev/null; wait "$lpid" 2>/dev/null
+fi
+
+# 3. The command line.
+wine "$exe" /ontop=0 /layout=3 "/x=100" /y=50 &
+pid=$!
+id=$(wait_window Tintwick) && sleep 0.5
+refresh
+expect topmost 0 "/ontop=0 starts outside the topmost band"
+[ "$(above "$id")" = 0 ] && pass "and the X server agrees" || fail "_NET_WM_STATE_ABOVE after /ontop=0"
+expect client 670x35 "/layout=3"
+expect window 100,50 "/x=100 /y=50 place the outer corner"
+expect Label2 "Get:" "layout 3 captions"
+stop_wine $pid
+
+wine "$exe" /X=5 /foo /y=7 &
+pid=$!
+sleep 0.5
+for _ in $(seq 40); do refresh; [ -n "$(value message_title)" ] && break; sleep 0.2; done
+expect message_title "Command Line Options" "an unknown option brings the usage message"
+grep -q '^message_text=.*Example: \\r\\ntintwick /x=0 /y=0 /layout=2 /ontop=1$' <<<"$state" &&
+  pass "its example names the program" || fail "usage text: $(value message_text)"
+expect visible 0 "no window is shown"
+xdotool key Return
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { fail "the program goes on after the usage message"; stop_wine $pid; } || pass "the program ends after it"
+
+# 4. The Get and Set buttons against the stand-in COM server.
+wine "$dir/tintwick-comhost.exe" /RegServer
+hold=$(mktemp)
+wine "$dir/tintwick-probe.exe" hold one 60 >"$hold" 2>/dev/null &
+holder=$!
+for _ in $(seq 50); do grep -q ready "$hold" && break; sleep 0.2; done
+wine "$exe" &
+pid=$!
+id=$(wait_window Tintwick) && sleep 0.5
+tintwick_type_hex "$id" "0A141E"
+tintwick_press "$id" set-fill
+sleep 1
+shapes=$(probe describe)
+fill=$(cut -d' ' -f1-2 <<<"$shapes")
+[ "$fill" = "1 2" ] && pass "Set Fill writes the CMYK shape and converts it back to CMYK" || fail "after Set Fill: $shapes"
+tintwick_press "$id" get-outline
+sleep 1
+refresh
+expect txtHex 0000FF "Get Outline reads the shape's blue outline"
+expect txtC2 255 "into the component boxes"
+refresh
+[ -z "$(value message_title)" ] && pass "no failure message" || { fail "message: $(value message_text)"; xdotool key Return; }
+stop_wine $pid
+kill $holder 2>/dev/null; wait $holder 2>/dev/null
+rm -f "$hold"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
