@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kTwipsPerInch = 1440.0f;
 constexpr float kDefaultTwipsPerPixel = 15.0f;  // 96 dots per inch
-// Widget coordinates beyond this are meaningless to the toolkit.
-constexpr float kMaxPixels = 16777215.0f;
 
 float FactorFor(qreal dotsPerInch) {
     const float factor = kTwipsPerInch / static_cast<float>(dotsPerInch);
@@ -30,20 +28,6 @@ TwipsPerPixel ScreenTwipsPerPixel(const QWidget* widget) {
         return {kDefaultTwipsPerPixel, kDefaultTwipsPerPixel};
     }
     return {FactorFor(screen->logicalDotsPerInchX()), FactorFor(screen->logicalDotsPerInchY())};
-}
-
-int TwipsToPixels(float twips, float twipsPerPixel) {
-    const float pixels = twips / twipsPerPixel;
-    if (std::isnan(pixels)) {
-        return 0;
-    }
-    if (pixels >= kMaxPixels) {
-        return static_cast<int>(kMaxPixels);
-    }
-    if (pixels <= -kMaxPixels) {
-        return -static_cast<int>(kMaxPixels);
-    }
-    return static_cast<int>(std::lround(pixels));
 }
 
 }  // namespace tintwick

@@ -2,15 +2,11 @@
 
 #include <windows.h>
 
-#include <cmath>
-
 namespace tintwick {
 namespace {
 
 constexpr float kTwipsPerInch = 1440.0f;
 constexpr float kDefaultTwipsPerPixel = 15.0f;
-// Window coordinates are 32-bit, but nothing sensible lies beyond 24 bits.
-constexpr float kMaxPixels = 16777215.0f;
 
 float ScreenFactor(int capability) {
     HDC screen = GetDC(nullptr);
@@ -23,20 +19,6 @@ float ScreenFactor(int capability) {
 }
 
 }  // namespace
-
-int TwipsToPixels(float twips, float twipsPerPixel) {
-    const float pixels = twips / twipsPerPixel;
-    if (std::isnan(pixels)) {
-        return 0;
-    }
-    if (pixels >= kMaxPixels) {
-        return static_cast<int>(kMaxPixels);
-    }
-    if (pixels <= -kMaxPixels) {
-        return -static_cast<int>(kMaxPixels);
-    }
-    return static_cast<int>(std::lround(pixels));
-}
 
 float ScreenTwipsPerPixelX() {
     return ScreenFactor(LOGPIXELSX);
