@@ -383,16 +383,16 @@ HostStatus ComObjectProxy::CopyFrom(ColorInterface& other) {
     if (source == nullptr) {
         return Foreign(u"CopyFrom", Route::Typed);
     }
-    // The parameter is the colour interface itself.
-    ComPtr<IDispatch> colour;
+    // The parameter is the color interface itself.
+    ComPtr<IDispatch> color;
     const HRESULT hr = source->object_->QueryInterface(
-        ToComGuid(kColorInterface), reinterpret_cast<void**>(colour.GetAddressOf()));
+        ToComGuid(kColorInterface), reinterpret_cast<void**>(color.GetAddressOf()));
     if (FAILED(hr)) {
         return ComFailure(u"CopyFrom", Route::Typed, hr);
     }
     VariantList arguments(1);
     V_VT(&arguments[0]) = VT_DISPATCH;
-    V_DISPATCH(&arguments[0]) = colour.Detach();
+    V_DISPATCH(&arguments[0]) = color.Detach();
     HostResult<VARIANT> result =
         CallTypedMember(object_.Get(), kColorInterface, u"CopyFrom", arguments.all());
     if (!result) {

@@ -438,11 +438,11 @@ HRESULT StandInComObject::ConvertToRGB() {
 
 HRESULT StandInComObject::RGBAssign(LONG red, LONG green, LONG blue) {
     HRESULT hr = S_OK;
-    ColorInterface* colour = core<ColorInterface>(u"RGBAssign", hr);
-    if (colour == nullptr) {
+    ColorInterface* color = core<ColorInterface>(u"RGBAssign", hr);
+    if (color == nullptr) {
         return hr;
     }
-    const HostStatus done = colour->SetRGB(red, green, blue);
+    const HostStatus done = color->SetRGB(red, green, blue);
     return done ? S_OK : fail(done.failure());
 }
 
@@ -492,16 +492,16 @@ HRESULT StandInComObject::ConvertToLab() {
 
 HRESULT StandInComObject::CopyAssign(ITwColor* source) {
     HRESULT hr = S_OK;
-    ColorInterface* colour = core<ColorInterface>(u"CopyAssign", hr);
-    if (colour == nullptr) {
+    ColorInterface* color = core<ColorInterface>(u"CopyAssign", hr);
+    if (color == nullptr) {
         return hr;
     }
     const ObjectRef held = CoreOf(source);
     auto* other = dynamic_cast<ColorInterface*>(held.get());
     if (other == nullptr) {
-        return ReportFailure(u"the colour does not belong to this drawing application.", iid_);
+        return ReportFailure(u"the color does not belong to this drawing application.", iid_);
     }
-    const HostStatus done = colour->CopyFrom(*other);
+    const HostStatus done = color->CopyFrom(*other);
     return done ? S_OK : fail(done.failure());
 }
 

@@ -61,7 +61,7 @@ IUnknown* MakeControl() {
 
 const ServedClass kClasses[] = {
     {&CLSID_Application, L"Tintwick stand-in drawing application", MakeApplication},
-    {&CLSID_Color, L"Tintwick stand-in colour", MakeColor},
+    {&CLSID_Color, L"Tintwick stand-in color", MakeColor},
     {&CLSID_StandInControl, L"Tintwick stand-in control", MakeControl},
 };
 

@@ -239,6 +239,15 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             }
             return 0;
+        case WM_CONTEXTMENU:
+            // From the keyboard (Shift+F10, the menu key) the options menu
+            // opens at the swatch, the place it belongs to.
+            if (lParam == -1 && ready_) {
+                RECT swatch{};
+                GetWindowRect(lblColor_, &swatch);
+                popUpOptionsMenu((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+            }
+            return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd_);
             return 0;
@@ -293,7 +302,8 @@ void MainWindow::handleCommand(int id, int code) {
 void MainWindow::exchangeClicked(bool isFill, bool isSet) {
     const HostStatus status = exchange_->ExchangeColor(isFill, isSet);
     if (!status.ok()) {
-        const std::wstring text = ToWide(ExchangeFailureMessage(isFill, isSet, status.failure()));
+        const std::wstring text = ToWide(
+            ExchangeFailureMessage(isFill, isSet, status.failure(), exchange_->lastProgress()));
         MessageBoxW(hwnd_, text.c_str(), kTitle, MB_OK | MB_ICONWARNING);
     }
 }
@@ -315,6 +325,12 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
                 if (code == 0) {
                     return 0;  // the handler consumed the key
                 }
+            }
+            break;
+        case WM_CONTEXTMENU:
+            if (lParam == -1) {
+                // The keyboard's menu is the window's options, not the box's own.
+                return SendMessageW(hwnd_, message, wParam, lParam);
             }
             break;
         case WM_CHAR:
@@ -415,10 +431,13 @@ void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, fl
     }
     POINT at{};
     GetCursorPos(&at);
+    popUpOptionsMenu(at.x, at.y);
+}
+
+void MainWindow::popUpOptionsMenu(int x, int y) {
     // Without the window in front the menu would not close on a click elsewhere.
     SetForegroundWindow(hwnd_);
-    TrackPopupMenu(mnuOpt_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, hwnd_,
-                   nullptr);
+    TrackPopupMenu(mnuOpt_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, hwnd_, nullptr);
     PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 

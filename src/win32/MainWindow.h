@@ -18,7 +18,7 @@ class ColorExchange;
 class SeparatorLine;
 
 // The program's only window on Windows, built from the platform's own
-// controls: the colour editor, the Get and Set buttons and the hidden options
+// controls: the color editor, the Get and Set buttons and the hidden options
 // menu. All places and sizes are twips, converted with the screen's twips per
 // pixel. Texts written from code raise the box's change handler at once and
 // only when the text really changes; the focus handlers run only for moves
@@ -85,6 +85,8 @@ class MainWindow : public EditorView, public ExchangeEditor, public StartupWindo
     LRESULT handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void createMenu();
+    // At a point of the screen; items are chosen with the left button.
+    void popUpOptionsMenu(int x, int y);
     void handleCommand(int id, int code);
     void exchangeClicked(bool isFill, bool isSet);
     void placeTwips(HWND control, float left, float top, float width, float height);

@@ -5,7 +5,7 @@
 namespace tintwick {
 
 // The etched separator as a window class of its own: a one-pixel line in the
-// button-shadow colour on the button-highlight colour, kept two screen pixels
+// button-shadow color on the button-highlight color, kept two screen pixels
 // thick. Wider than high (or square) runs horizontally, higher than wide
 // vertically.
 //
@@ -38,7 +38,7 @@ class SeparatorLine {
 
     int paintRuns() const { return paintRuns_; }
     Orientation orientation() const { return orientation_; }
-    // The colour of one pixel of the memory bitmap (CLR_INVALID outside it).
+    // The color of one pixel of the memory bitmap (CLR_INVALID outside it).
     COLORREF bitmapPixel(int x, int y) const;
 
   private:

@@ -1,4 +1,4 @@
-// The colour exchange over COM against the stand-in drawing application in
+// The color exchange over COM against the stand-in drawing application in
 // its own process (tintwick-comhost, registered in wine's prefix), checked
 // against the same exchange run in-process on the same document; then the
 // failures that come over COM.
@@ -195,7 +195,7 @@ TEST_F(ComExchangeTest, TheHostsDescriptionOfAFailedCallByNameBecomesAPlainOneLi
         load("one");
         BSTR member = Bstr(c.member);
         BSTR reason = Bstr(longReason.c_str());
-        // The typed CopyAssign (copying the shape's colour) comes first.
+        // The typed CopyAssign (copying the shape's color) comes first.
         ASSERT_EQ(control->FailOn(member, std::wstring(c.member) == L"CopyAssign" ? 2 : 1, reason),
                   S_OK);
         SysFreeString(member);
@@ -263,7 +263,7 @@ TEST_F(ComExchangeTest, AServerKilledInTheMiddleOfASetIsAHostGoneAndTheNextClick
     load("three-models");
     BSTR member = Bstr(L"CopyAssign");
     // The by-name write-back of the second shape (each shape also copies
-    // its colour with the typed CopyAssign first).
+    // its color with the typed CopyAssign first).
     ASSERT_EQ(control->ExitOn(member, 4), S_OK);
     SysFreeString(member);
 

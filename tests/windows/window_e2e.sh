@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Drives the Windows build's window under wine as a person would (xdotool:
 # typing, the pointer, the options menu) and reads it back: the controls
-# through tintwick-probe, always-on-top and sizes from the X server, colours
+# through tintwick-probe, always-on-top and sizes from the X server, colors
 # from the screen. The same editing session runs against the Linux build
-# when it is given, and both must show the same colours and sizes.
+# when it is given, and both must show the same colors and sizes.
 # Usage (on a display with a window manager, WINEPREFIX set):
 #   window_e2e.sh BUILD_WINDOWS_DIR [LINUX_TINTWICK]
 set -uo pipefail
@@ -142,6 +142,11 @@ expect menu 0 "a left click on the swatch opens nothing"
 click_control lblColor 3
 refresh
 expect menu 1 "a right click opens the options menu"
+xdotool key Escape; sleep 0.3
+click_control txtC0
+xdotool key shift+F10; sleep 0.4
+refresh
+expect menu 1 "Shift+F10 opens the options menu from the keyboard"
 xdotool key Escape; sleep 0.3
 stop_wine $pid
 
