@@ -12,9 +12,8 @@ namespace tintwick {
 namespace {
 
 bool IsUnreachable(HRESULT hr) {
-    return hr == REGDB_E_CLASSNOTREG || hr == CO_E_SERVER_EXEC_FAILURE ||
-           hr == CO_E_APPNOTFOUND || hr == CO_E_SERVER_STOPPING ||
-           hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+    return hr == REGDB_E_CLASSNOTREG || hr == CO_E_SERVER_EXEC_FAILURE || hr == CO_E_APPNOTFOUND ||
+           hr == CO_E_SERVER_STOPPING || hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
            hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) || IsHostGone(hr);
 }
 

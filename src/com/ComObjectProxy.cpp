@@ -18,10 +18,10 @@ namespace tintwick {
 namespace {
 
 HostFailure NoObject(std::u16string_view member, Route route) {
-    return HostFailure{{u"", std::u16string(member), route},
-                       u"the drawing application gave no object for \"" + std::u16string(member) +
-                           u"\".",
-                       false};
+    return HostFailure{
+        {u"", std::u16string(member), route},
+        u"the drawing application gave no object for \"" + std::u16string(member) + u"\".",
+        false};
 }
 
 HostFailure Foreign(std::u16string_view member, Route route) {
@@ -58,8 +58,8 @@ ComObjectProxy::ComObjectProxy(ComPtr<IUnknown> object) : object_(std::move(obje
 
 HostResult<ObjectRef> ComObjectProxy::queryInterface(const Guid& interfaceId) {
     ComPtr<IUnknown> answer;
-    const HRESULT hr =
-        object_->QueryInterface(ToComGuid(interfaceId), reinterpret_cast<void**>(answer.GetAddressOf()));
+    const HRESULT hr = object_->QueryInterface(ToComGuid(interfaceId),
+                                               reinterpret_cast<void**>(answer.GetAddressOf()));
     if (FAILED(hr)) {
         if (IsHostGone(hr)) {
             return ComFailure(u"QueryInterface", Route::Query, hr);
@@ -131,7 +131,8 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
                 VariantClear(&result);
                 return HostFailure{{u"", std::u16string(member), Route::ByName},
                                    u"the drawing application handed back a value Tintwick cannot "
-                                   u"read for \"" + std::u16string(member) + u"\".",
+                                   u"read for \"" +
+                                       std::u16string(member) + u"\".",
                                    false};
             }
             arguments[i].value = std::move(*back);
@@ -201,10 +202,10 @@ HostResult<std::int32_t> ComObjectProxy::callInteger(const Guid& interfaceId,
     const HRESULT hr = VariantChangeType(&number, &result.value(), 0, VT_I4);
     VariantClear(&result.value());
     if (FAILED(hr)) {
-        return HostFailure{{u"", std::u16string(role), Route::Typed},
-                           u"the drawing application gave no whole number for \"" +
-                               std::u16string(role) + u"\".",
-                           false};
+        return HostFailure{
+            {u"", std::u16string(role), Route::Typed},
+            u"the drawing application gave no whole number for \"" + std::u16string(role) + u"\".",
+            false};
     }
     return static_cast<std::int32_t>(V_I4(&number));
 }
@@ -251,7 +252,8 @@ HostResult<ObjectRef> ComObjectProxy::CurrentDocument() {
 }
 
 HostResult<std::shared_ptr<ShapeCollectionInterface>> ComObjectProxy::SelectedShapes() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o = callObject(kDocumentInterface, u"SelectedShapes");
+    HostResult<std::shared_ptr<ComObjectProxy>> o =
+        callObject(kDocumentInterface, u"SelectedShapes");
     if (!o) {
         return std::move(o).failure();
     }
@@ -259,7 +261,8 @@ HostResult<std::shared_ptr<ShapeCollectionInterface>> ComObjectProxy::SelectedSh
 }
 
 HostResult<std::shared_ptr<ShapeInterface>> ComObjectProxy::SelectionShape() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o = callObject(kDocumentInterface, u"SelectionShape");
+    HostResult<std::shared_ptr<ComObjectProxy>> o =
+        callObject(kDocumentInterface, u"SelectionShape");
     if (!o) {
         return std::move(o).failure();
     }

@@ -68,8 +68,8 @@ HostFailure ComFailure(std::u16string_view member, Route route, HRESULT result,
     } else if (!description.empty()) {
         failure.reason = HostReason(description);
     } else {
-        failure.reason = u"the drawing application refused \"" + std::u16string(member) +
-                         u"\" (" + HresultText(result) + u").";
+        failure.reason = u"the drawing application refused \"" + std::u16string(member) + u"\" (" +
+                         HresultText(result) + u").";
     }
     return failure;
 }

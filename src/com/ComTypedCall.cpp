@@ -104,10 +104,9 @@ bool FindFunction(ITypeInfo& typeInfo, std::u16string_view name, INVOKEKIND kind
             continue;
         }
         BSTR functionName = nullptr;
-        const bool named =
-            SUCCEEDED(typeInfo.GetDocumentation(function->memid, &functionName, nullptr, nullptr,
-                                                nullptr)) &&
-            SameName(name, functionName);
+        const bool named = SUCCEEDED(typeInfo.GetDocumentation(function->memid, &functionName,
+                                                               nullptr, nullptr, nullptr)) &&
+                           SameName(name, functionName);
         SysFreeString(functionName);
         const bool match = named && function->invkind == kind;
         if (match) {
@@ -116,7 +115,8 @@ bool FindFunction(ITypeInfo& typeInfo, std::u16string_view name, INVOKEKIND kind
             // as an argument.
             found.parameterCount = 0;
             for (SHORT p = 0; p < function->cParams; ++p) {
-                if ((function->lprgelemdescParam[p].paramdesc.wParamFlags & PARAMFLAG_FRETVAL) == 0) {
+                if ((function->lprgelemdescParam[p].paramdesc.wParamFlags & PARAMFLAG_FRETVAL) ==
+                    0) {
                     ++found.parameterCount;
                 }
             }
@@ -195,10 +195,10 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
                                     std::u16string_view role, std::span<VARIANT> arguments) {
     const std::optional<HostMember> member = FindHostMember(interfaceId, role);
     if (!member) {
-        return HostFailure{{u"", std::u16string(role), Route::Typed},
-                           u"no member of the drawing application carries \"" +
-                               std::u16string(role) + u"\".",
-                           false};
+        return HostFailure{
+            {u"", std::u16string(role), Route::Typed},
+            u"no member of the drawing application carries \"" + std::u16string(role) + u"\".",
+            false};
     }
     ComPtr<IUnknown> typed;
     const GUID iid = ToComGuid(interfaceId);
@@ -239,9 +239,9 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT badArgument = 0;
-    const HRESULT hr = typeInfo->Invoke(typed.Get(), function.memberId,
-                                        DispatchFlagsOf(member->kind), &parameters, &result,
-                                        &exception, &badArgument);
+    const HRESULT hr =
+        typeInfo->Invoke(typed.Get(), function.memberId, DispatchFlagsOf(member->kind), &parameters,
+                         &result, &exception, &badArgument);
     if (SUCCEEDED(hr)) {
         return result;
     }

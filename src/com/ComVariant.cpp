@@ -111,9 +111,8 @@ bool ToComVariant(const Variant& value, VARIANT& out) {
     return ToComVariant(value, out, [](const ObjectRef& object) -> IDispatch* {
         auto* proxy = dynamic_cast<ComObjectProxy*>(object.get());
         IDispatch* dispatch = nullptr;
-        if (proxy == nullptr ||
-            FAILED(proxy->object()->QueryInterface(IID_IDispatch,
-                                                   reinterpret_cast<void**>(&dispatch)))) {
+        if (proxy == nullptr || FAILED(proxy->object()->QueryInterface(
+                                    IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
             return nullptr;
         }
         return dispatch;
@@ -122,7 +121,8 @@ bool ToComVariant(const Variant& value, VARIANT& out) {
 
 std::optional<Variant> FromComVariant(const VARIANT& value) {
     return FromComVariant(value, [](IUnknown* object) {
-        return ObjectRef(std::make_shared<ComObjectProxy>(Microsoft::WRL::ComPtr<IUnknown>(object)));
+        return ObjectRef(
+            std::make_shared<ComObjectProxy>(Microsoft::WRL::ComPtr<IUnknown>(object)));
     });
 }
 

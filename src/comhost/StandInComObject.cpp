@@ -17,8 +17,8 @@ namespace {
 // Asked of an object to learn whether it is one of this server's own, in
 // this process; never marshaled.
 // {9716FC65-29BE-4B70-944E-964F2FD668F0}
-constexpr IID kOwnObject = {0x9716fc65, 0x29be, 0x4b70,
-                            {0x94, 0x4e, 0x96, 0x4f, 0x2f, 0xd6, 0x68, 0xf0}};
+constexpr IID kOwnObject = {
+    0x9716fc65, 0x29be, 0x4b70, {0x94, 0x4e, 0x96, 0x4f, 0x2f, 0xd6, 0x68, 0xf0}};
 
 // The host interface a core object answers.
 const IID* InterfaceOf(const HostObject& core) {
@@ -48,7 +48,8 @@ const IID* InterfaceOf(const HostObject& core) {
 
 IDispatch* ToDispatch(const ObjectRef& object) {
     IDispatch* dispatch = nullptr;
-    if (FAILED(StandInComObject::Wrap(object, IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
+    if (FAILED(
+            StandInComObject::Wrap(object, IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
         return nullptr;
     }
     return dispatch;
@@ -227,9 +228,8 @@ HRESULT StandInComObject::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
     }
     ITypeInfo* info = StandInServer::instance().typeInfo(iid_);
     BSTR name = nullptr;
-    const HRESULT named = info != nullptr
-                              ? info->GetDocumentation(id, &name, nullptr, nullptr, nullptr)
-                              : E_FAIL;
+    const HRESULT named =
+        info != nullptr ? info->GetDocumentation(id, &name, nullptr, nullptr, nullptr) : E_FAIL;
     if (info != nullptr) {
         info->Release();
     }
@@ -380,8 +380,7 @@ HRESULT StandInComObject::get_ActiveDocument(ITwDocument** document) {
 }
 
 HRESULT StandInComObject::get_SelectionRange(ITwShapeRange** shapes) {
-    return object(u"SelectionRange", &DocumentInterface::SelectedShapes, IID_ITwShapeRange,
-                  shapes);
+    return object(u"SelectionRange", &DocumentInterface::SelectedShapes, IID_ITwShapeRange, shapes);
 }
 
 HRESULT StandInComObject::get_Selection(ITwShape** shape) {

@@ -3,6 +3,7 @@
 // and its type library (embedded as a resource), "/UnregServer" removes them;
 // started by COM ("-Embedding") it serves until its last object is released.
 #include <windows.h>
+
 #include <objbase.h>
 #include <oleauto.h>
 
@@ -46,8 +47,8 @@ struct ServedClass {
 };
 
 IUnknown* MakeApplication() {
-    return static_cast<ITwApplication*>(
-        StandInComObject::Create(tintwick::MakeStandInApplication(StandInServer::instance().host())));
+    return static_cast<ITwApplication*>(StandInComObject::Create(
+        tintwick::MakeStandInApplication(StandInServer::instance().host())));
 }
 
 IUnknown* MakeColor() {
@@ -74,8 +75,7 @@ int Register() {
     const std::wstring path = ModulePath();
     for (const ServedClass& served : kClasses) {
         const std::wstring key = L"CLSID\\" + GuidString(*served.classId);
-        if (!SetKey(key, served.name) ||
-            !SetKey(key + L"\\LocalServer32", L"\"" + path + L"\"")) {
+        if (!SetKey(key, served.name) || !SetKey(key + L"\\LocalServer32", L"\"" + path + L"\"")) {
             return 1;
         }
     }
@@ -134,8 +134,7 @@ int Serve() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::u16string arguments = tintwick::ProcessCommandLine(0, nullptr);
-    for (const std::u16string& argument :
-         tintwick::SplitArguments(arguments, 16)) {
+    for (const std::u16string& argument : tintwick::SplitArguments(arguments, 16)) {
         if (argument == u"/RegServer" || argument == u"-RegServer") {
             return Register();
         }

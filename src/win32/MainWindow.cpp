@@ -99,8 +99,7 @@ MainWindow::MainWindow() {
 
     RegisterWindowClass(&MainWindow::WindowProc);
     hwnd_ = CreateWindowExW(kWindowExStyle, kWindowClass, L"Tintwick", kWindowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
-                            this);
+                            CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr) {
         return;
     }
@@ -135,10 +134,14 @@ void MainWindow::createControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto make = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
                           int id) {
-        HWND control = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
-                                       0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                       instance, nullptr);
+        HWND control =
+            CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        if (lstrcmpW(cls, L"EDIT") == 0) {
+            // The boxes are narrow: thin margins keep six hex digits whole.
+            SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+        }
         return control;
     };
     // Created in Tab order: the dialog keys move the focus along the order
@@ -245,7 +248,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (lParam == -1 && ready_) {
                 RECT swatch{};
                 GetWindowRect(lblColor_, &swatch);
-                popUpOptionsMenu((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+                popUpOptionsMenu((swatch.left + swatch.right) / 2,
+                                 (swatch.top + swatch.bottom) / 2);
             }
             return 0;
         case WM_CLOSE:
@@ -469,8 +473,9 @@ void MainWindow::ApplyLayout(std::int16_t index) {
     const Layout& layout = LayoutFor(index);
     setClientSizeTwips(layout.clientWidth, layout.clientHeight);
     HWND const controls[kLayoutControlCount] = {
-        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_,  Label2_, lblColor_,
-        optHex_,      optRGB_,      txtC_[0],     txtC_[1],     txtC_[2], txtHex_, xLine1_->handle()};
+        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_,     Label1_,
+        Label2_,      lblColor_,    optHex_,      optRGB_,          txtC_[0],
+        txtC_[1],     txtC_[2],     txtHex_,      xLine1_->handle()};
     for (const ControlPlacement& place : layout.controls) {
         HWND control = controls[static_cast<int>(place.control)];
         if (!place.caption.empty()) {
@@ -495,11 +500,28 @@ void MainWindow::ApplyLayout(std::int16_t index) {
 }
 
 void MainWindow::clipToStackingOrder() {
+    // The option buttons reach under the boxes to their right, whose part
+    // they would cover is empty: they end where the box begins. (A region
+    // would do as well, but the buttons repaint their focus through a plain
+    // device context, which wine does not clip to the region.)
+    const std::pair<HWND, HWND> reachUnder[] = {{optRGB_, txtC_[0]}, {optHex_, txtHex_}};
+    for (const auto& [option, box] : reachUnder) {
+        RECT optionRect{};
+        RECT boxRect{};
+        GetWindowRect(option, &optionRect);
+        GetWindowRect(box, &boxRect);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&optionRect), 2);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&boxRect), 2);
+        RECT shared;
+        if (IntersectRect(&shared, &optionRect, &boxRect) && optionRect.left < boxRect.left) {
+            MoveWindow(option, optionRect.left, optionRect.top, boxRect.left - optionRect.left,
+                       optionRect.bottom - optionRect.top, TRUE);
+        }
+    }
     // Front to back.
-    HWND const stack[] = {xLine1_->handle(), cmdGetPaper_, cmdGetPaint_, cmdSetPaper_,
-                          cmdSetPaint_,      txtHex_,      txtC_[2],     txtC_[1],
-                          txtC_[0],          optHex_,      optRGB_,      lblColor_,
-                          Label2_,           Label1_};
+    HWND const stack[] = {xLine1_->handle(), cmdGetPaper_, cmdGetPaint_, cmdSetPaper_, cmdSetPaint_,
+                          txtHex_,           txtC_[2],     txtC_[1],     txtC_[0],     optHex_,
+                          optRGB_,           lblColor_,    Label2_,      Label1_};
     RECT rects[std::size(stack)];
     for (std::size_t i = 0; i < std::size(stack); ++i) {
         GetWindowRect(stack[i], &rects[i]);

@@ -103,8 +103,7 @@ void SeparatorLine::setGeometryTwips(float left, float top, float width, float h
 void SeparatorLine::applyPixelGeometry() {
     SetWindowPos(hwnd_, nullptr, TwipsToPixels(left_, factorX_), TwipsToPixels(top_, factorY_),
                  std::max(0, TwipsToPixels(width_, factorX_)),
-                 std::max(0, TwipsToPixels(height_, factorY_)),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 std::max(0, TwipsToPixels(height_, factorY_)), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SeparatorLine::handleResize() {

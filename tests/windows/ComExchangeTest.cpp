@@ -3,6 +3,7 @@
 // against the same exchange run in-process on the same document; then the
 // failures that come over COM.
 #include <windows.h>
+
 #include <oleauto.h>
 #include <wrl/client.h>
 
@@ -17,17 +18,17 @@
 #include "StandInHost.h"
 #include "com/ComClassFactory.h"
 #include "com/ComObjectProxy.h"
-#include "comhost/StandInComObject.h"
-#include "comhost/StandInServer.h"
-#include "host/StandInObjects.h"
 #include "com/ComResult.h"
 #include "com/ComSession.h"
 #include "com/ComTypedCall.h"
 #include "com/HostMemberNames.h"
 #include "com/WideText.h"
+#include "comhost/StandInComObject.h"
+#include "comhost/StandInServer.h"
 #include "host/ColorExchange.h"
 #include "host/HostIdentifiers.h"
 #include "host/StandInClassFactory.h"
+#include "host/StandInObjects.h"
 #include "host/UnreachableClassFactory.h"
 
 using Microsoft::WRL::ComPtr;

@@ -45,9 +45,9 @@ TEST_F(SeparatorLineTest, FitsItsThicknessAfterEverySizeChange) {
         {15, 2895, 30, Orientation::Horizontal, 2895, 30, 1},  // already two pixels
         {12, 2895, 30, Orientation::Horizontal, 2895, 24, 2},  // 120 dots per inch
         {15, 30, 870, Orientation::Vertical, 30, 870, 1},
-        {15, 300, 300, Orientation::Horizontal, 300, 30, 2},   // a square runs horizontally
+        {15, 300, 300, Orientation::Horizontal, 300, 30, 2},  // a square runs horizontally
         {15, 2895, 870, Orientation::Horizontal, 2895, 30, 2},
-        {15, 10, 5, Orientation::Horizontal, 30, 30, 3},       // turns twice, ends square
+        {15, 10, 5, Orientation::Horizontal, 30, 30, 3},  // turns twice, ends square
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +

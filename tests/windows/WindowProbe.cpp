@@ -6,6 +6,7 @@
 //                      (and with it the server) for S seconds
 //   describe           the stand-in's current shapes, one line each
 #include <windows.h>
+
 #include <objbase.h>
 #include <oleauto.h>
 
@@ -117,8 +118,7 @@ int State() {
     RECT outer{};
     GetWindowRect(main, &outer);
     std::printf("client=%ldx%ld\nwindow=%ld,%ld\ntopmost=%d\n", client.right, client.bottom,
-                outer.left, outer.top,
-                (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+                outer.left, outer.top, (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
     for (const Named& c : kControls) {
         HWND control = GetDlgItem(main, c.id);
         if (control == nullptr) {

@@ -77,6 +77,18 @@ expect caption Tintwick "caption is the application title"
 expect client 246x114 "layout 1 client area is 3690 x 1710 twips at 96 dpi"
 expect topmost 1 "topmost from the start"
 [ "$(above "$id")" = 1 ] && pass "X server shows _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE at start"
+actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+if grep -q MINIMIZE <<<"$actions" && ! grep -q -e MAXIMIZE -e RESIZE <<<"$actions"; then
+  pass "the window can be minimized, not maximized or resized"
+else
+  fail "allowed actions: $actions"
+fi
+# The option buttons reach under the boxes; the boxes lie in front, also
+# once the window is no longer the active one.
+xdotool key super 2>/dev/null; xdotool mousemove 5 1000 click 1; sleep 0.4
+[ "$(pixel_at "$id" 123 16)" = "#FFFFFF" ] && pass "the red box is not covered by the RGB option" ||
+  fail "red box's left edge shows $(pixel_at "$id" 123 16)"
+xdotool windowactivate --sync "$id" 2>/dev/null; sleep 0.4
 expect txtC0 255 "red box starts at 255"
 expect txtHex FFFFFF "hex box starts at FFFFFF"
 expect rgb 1 "RGB mode at start"
