@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "BusTestSupport.h"
+#include "ExchangeOutcome.h"
 #include "FakeEditor.h"
 #include "HostScenarios.h"
 #include "bus/BusClassFactory.h"
@@ -18,54 +19,6 @@
 
 namespace tintwick::test {
 namespace {
-
-struct ButtonCase {
-    const char* name;
-    bool isFill;
-    bool isSet;
-};
-constexpr ButtonCase kGetFillB{"GetFill", true, false};
-constexpr ButtonCase kGetOutlineB{"GetOutline", false, false};
-constexpr ButtonCase kSetFillB{"SetFill", true, true};
-constexpr ButtonCase kSetOutlineB{"SetOutline", false, true};
-constexpr ButtonCase kAllButtons[] = {kGetFillB, kGetOutlineB, kSetFillB, kSetOutlineB};
-
-struct Outcome {
-    bool ok = false;
-    std::u16string reason;
-    bool hostGone = false;
-    std::u16string failedOperation;
-    std::int64_t steps = 0;
-    std::array<std::u16string, 3> boxes;
-    std::u16string hex;
-    std::vector<std::string> shapes;
-};
-
-void Finish(Outcome& out, const HostStatus& status, const ColorExchange& exchange,
-            const FakeExchangeEditor& editor) {
-    out.ok = status.ok();
-    if (!status) {
-        out.reason = status.failure().reason;
-        out.hostGone = status.failure().hostGone;
-        out.failedOperation = status.failure().step.operation;
-    }
-    out.steps = exchange.lastStepCount();
-    out.boxes = editor.view.components;
-    out.hex = editor.view.hex;
-}
-
-Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode = true) {
-    auto host = std::make_shared<DrawingHost>();
-    EXPECT_TRUE(BuildScenario(*host, scenario));
-    StandInClassFactory factory(host);
-    FakeExchangeEditor editor;
-    editor.show(10, 20, 30, rgbMode);
-    ColorExchange exchange(factory, editor);
-    Outcome out;
-    Finish(out, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
-    out.shapes = ShapeLines(*host);
-    return out;
-}
 
 // A shape line's numbers: fill kind, model, four components, outline kind,
 // model, four components.

@@ -13,8 +13,7 @@
 
 #include <sstream>
 
-#include "FakeEditor.h"
-#include "HostScenarios.h"
+#include "ExchangeOutcome.h"
 #include "StandInHost.h"
 #include "com/ComClassFactory.h"
 #include "com/ComObjectProxy.h"
@@ -36,28 +35,6 @@ using Microsoft::WRL::ComPtr;
 namespace tintwick::test {
 namespace {
 
-struct ButtonCase {
-    const char* name;
-    bool isFill;
-    bool isSet;
-};
-constexpr ButtonCase kGetFill{"GetFill", true, false};
-constexpr ButtonCase kGetOutline{"GetOutline", false, false};
-constexpr ButtonCase kSetFill{"SetFill", true, true};
-constexpr ButtonCase kSetOutline{"SetOutline", false, true};
-constexpr ButtonCase kAllButtons[] = {kGetFill, kGetOutline, kSetFill, kSetOutline};
-
-struct Outcome {
-    bool ok = false;
-    std::u16string reason;
-    bool hostGone = false;
-    std::u16string failedOperation;
-    std::int64_t steps = 0;
-    std::array<std::u16string, 3> boxes;
-    std::u16string hex;
-    std::string shapes;
-};
-
 std::string Narrow(std::u16string_view text) {
     std::string out;
     for (char16_t c : text) {
@@ -74,26 +51,8 @@ Outcome RunExchange(ClassFactory& factory, ButtonCase button, bool rgbMode) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30, rgbMode);
     ColorExchange exchange(factory, editor);
-    const HostStatus status = exchange.ExchangeColor(button.isFill, button.isSet);
     Outcome out;
-    out.ok = status.ok();
-    if (!status) {
-        out.reason = status.failure().reason;
-        out.hostGone = status.failure().hostGone;
-        out.failedOperation = status.failure().step.operation;
-    }
-    out.steps = exchange.lastStepCount();
-    out.boxes = editor.view.components;
-    out.hex = editor.view.hex;
-    return out;
-}
-
-Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode) {
-    auto host = std::make_shared<DrawingHost>();
-    EXPECT_TRUE(BuildScenario(*host, scenario));
-    StandInClassFactory factory(host);
-    Outcome out = RunExchange(factory, button, rgbMode);
-    out.shapes = DescribeShapes(*host);
+    Finish(out, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
     return out;
 }
 
@@ -124,12 +83,16 @@ class ComExchangeTest : public ::testing::Test {
         ASSERT_EQ(known, VARIANT_TRUE) << scenario;
     }
 
-    std::string shapes() {
+    std::vector<std::string> shapes() {
         BSTR lines = nullptr;
         EXPECT_EQ(control->Describe(&lines), S_OK);
-        std::string text = Narrow(FromWide(lines, SysStringLen(lines)));
+        std::istringstream text(Narrow(FromWide(lines, SysStringLen(lines))));
         SysFreeString(lines);
-        return text;
+        std::vector<std::string> out;
+        for (std::string line; std::getline(text, line);) {
+            out.push_back(line);
+        }
+        return out;
     }
 
     long liveObjects() {
@@ -188,9 +151,9 @@ TEST_F(ComExchangeTest, TheHostsDescriptionOfAFailedCallByNameBecomesAPlainOneLi
         const char16_t* operation;  // as the failure names the step
     };
     // Members the set path reads by name; a get reads them typed.
-    const Case cases[] = {{L"UniformColor", kSetFill, u"UniformColor"},
-                          {L"Outline", kSetOutline, u"Outline"},
-                          {L"CopyAssign", kSetFill, u"CopyAssign"}};
+    const Case cases[] = {{L"UniformColor", kSetFillB, u"UniformColor"},
+                          {L"Outline", kSetOutlineB, u"Outline"},
+                          {L"CopyAssign", kSetFillB, u"CopyAssign"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(FromWide(c.member)) + " " + c.button.name);
         load("one");
@@ -213,7 +176,7 @@ TEST_F(ComExchangeTest, TheHostsDescriptionOfAFailedCallByNameBecomesAPlainOneLi
 TEST_F(ComExchangeTest, ATypedCallTheHostRefusesEndsTheExchangeNamingTheMember) {
     ASSERT_EQ(control->CloseAll(), S_OK);
     ComClassFactory factory;
-    const Outcome got = RunExchange(factory, kGetFill, true);
+    const Outcome got = RunExchange(factory, kGetFillB, true);
     EXPECT_FALSE(got.ok);
     EXPECT_FALSE(got.hostGone);
     EXPECT_EQ(got.failedOperation, u"CurrentDocument");
