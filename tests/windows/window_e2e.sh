@@ -41,25 +41,50 @@ click_control() {
   sleep 0.4
 }
 
+# settle BEFORE... -- CMD...: CMD's output once it is none of the BEFORE
+# values (bounded), so that a slow machine is waited for, not misread.
+settle() {
+  local before=() value
+  while [ "$1" != "--" ]; do before+=("$1"); shift; done
+  shift
+  for _ in $(seq 30); do
+    value=$("$@")
+    local same=0
+    for b in "${before[@]}"; do [ "$value" = "$b" ] && same=1; done
+    [ $same = 0 ] && break
+    sleep 0.1
+  done
+  echo "$value"
+}
+# choose WINDOW N: the N-th item of the options menu, given time to open.
+choose() {
+  click_at "$1" 20 20 3
+  sleep 0.4
+  for _ in $(seq "$2"); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.4
+}
+
 # The editing session both builds run: what the screen shows after each step.
 session() {
-  local id=$1 out=""
+  local id=$1 out="" size
   out+="start $(tintwick_swatch "$id") $(client_size "$id") above=$(above "$id")"$'\n'
-  click_at "$id" 132 16; xdotool type --delay 30 "0"; sleep 0.3          # red box: 0
-  out+="red0 $(tintwick_swatch "$id")"$'\n'
+  click_at "$id" 132 16; xdotool type --delay 30 "0"                      # red box: 0
+  out+="red0 $(settle "#FFFFFF" -- tintwick_swatch "$id")"$'\n'
   tintwick_type_hex "$id" "#00FF00"
-  out+="hex $(tintwick_swatch "$id")"$'\n'
+  out+="hex $(settle "#00FFFF" -- tintwick_swatch "$id")"$'\n'
   tintwick_type_hex "$id" "FF8"                                             # padded on leaving
-  out+="pad $(tintwick_swatch "$id")"$'\n'
-  tintwick_menu "$id" 4                                                     # Wide Layout 2
-  out+="layout3 $(client_size "$id")"$'\n'
-  tintwick_menu "$id" 3
-  out+="layout2 $(client_size "$id")"$'\n'
-  tintwick_menu "$id" 2
-  tintwick_menu "$id" 1                                                     # Always on Top off
-  out+="ontop-off above=$(above "$id") $(client_size "$id")"$'\n'
-  tintwick_menu "$id" 1
-  out+="ontop-on above=$(above "$id")"$'\n'
+  out+="pad $(settle "#00FF00" "#FF0800" -- tintwick_swatch "$id")"$'\n'
+  choose "$id" 4                                                            # Wide Layout 2
+  out+="layout3 $(settle 246x114 -- client_size "$id")"$'\n'
+  choose "$id" 3
+  out+="layout2 $(settle 670x35 -- client_size "$id")"$'\n'
+  choose "$id" 2
+  size=$(settle 430x59 -- client_size "$id")
+  choose "$id" 1                                                            # Always on Top off
+  out+="ontop-off above=$(settle 1 -- above "$id") $size"$'\n'
+  choose "$id" 1
+  out+="ontop-on above=$(settle 0 -- above "$id")"$'\n'
   printf '%s' "$out"
 }
 
@@ -77,7 +102,12 @@ expect caption Tintwick "caption is the application title"
 expect client 246x114 "layout 1 client area is 3690 x 1710 twips at 96 dpi"
 expect topmost 1 "topmost from the start"
 [ "$(above "$id")" = 1 ] && pass "X server shows _NET_WM_STATE_ABOVE" || fail "no _NET_WM_STATE_ABOVE at start"
-actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+actions=""
+for _ in $(seq 30); do
+  actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+  grep -q MINIMIZE <<<"$actions" && break
+  sleep 0.1
+done
 if grep -q MINIMIZE <<<"$actions" && ! grep -q -e MAXIMIZE -e RESIZE <<<"$actions"; then
   pass "the window can be minimized, not maximized or resized"
 else
