@@ -5,29 +5,25 @@
 
 #include "host/DeferredClassFactory.h"
 #include "startup/CommandLine.h"
-#include "startup/DisplayAvailable.h"
 #include "startup/Startup.h"
 #include "window/Form1.h"
+#include "window/ToolkitStart.h"
 
 #ifndef _WIN32
 #include "bus/BusClassFactory.h"
 #endif
 
 int main(int argc, char** argv) {
-    if (!tintwick::DisplayAvailable()) {
-        std::fprintf(stderr,
-                     "tintwick: no display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    // Every argument is the program's own, and an unknown one brings the usage
+    // message; the toolkit gets none of them.
+    tintwick::ToolkitStart toolkit(argc > 0 ? argv[0] : nullptr, "tintwick");
+    if (!toolkit.problem().empty()) {
+        std::fprintf(stderr, "tintwick: %s\n", toolkit.problem().c_str());
         return 1;
     }
-    // Every argument is the program's own, and an unknown one brings the usage
-    // message. The toolkit gets none of them, so that an argument such as
-    // "-platformpluginpath DIR" cannot switch on one of its options.
     const std::u16string commandLine = tintwick::ProcessCommandLine(argc, argv);
     const std::u16string executableName = tintwick::ExecutableName(argc, argv);
-    static char programName[] = "tintwick";
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
-    QApplication app(toolkitArgc, toolkitArgv);
+    QApplication app(toolkit.argc(), toolkit.argv());
 #ifndef _WIN32
     // The drawing application is reached over the session bus, connected to
     // when a Get or Set button is first pressed. It outlives the window.

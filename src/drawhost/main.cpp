@@ -12,7 +12,7 @@
 #include "drawhost/MessageText.h"
 #include "drawhost/SceneLoader.h"
 #include "host/DrawingHost.h"
-#include "startup/DisplayAvailable.h"
+#include "window/ToolkitStart.h"
 
 namespace {
 
@@ -52,14 +52,11 @@ int main(int argc, char** argv) {
         scene = tintwick::BuiltInScene();
     }
 
-    if (!tintwick::DisplayAvailable()) {
-        return Fail(QStringLiteral("no display found (DISPLAY and WAYLAND_DISPLAY are not set)"),
-                    1);
+    tintwick::ToolkitStart toolkit(argc > 0 ? argv[0] : nullptr, "tintwick-drawhost");
+    if (!toolkit.problem().empty()) {
+        return Fail(QString::fromStdString(toolkit.problem()), 1);
     }
-    int toolkitArgc = 1;
-    static char programName[] = "tintwick-drawhost";
-    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
-    QApplication app(toolkitArgc, toolkitArgv);
+    QApplication app(toolkit.argc(), toolkit.argv());
     QApplication::setApplicationName(QStringLiteral("tintwick-drawhost"));
 
     auto host = std::make_shared<tintwick::DrawingHost>();

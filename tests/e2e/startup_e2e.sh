@@ -85,6 +85,18 @@ for option in /x=100 /y=50; do
   stop "$pid"
 done
 
+# 1d. On a Wayland desktop with an X server beside it, and no platform chosen
+#     by the user, the window goes to the X server, where it is topmost.
+env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-bogus XDG_SESSION_TYPE=wayland "$program" &
+pid=$!
+if id=$(wait_window Tintwick); then
+  sleep 0.2
+  net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && pass "X11 beside Wayland: topmost" || fail "X11 beside Wayland, not topmost: $(net_wm_state "$id")"
+else
+  fail "no window on X11 beside Wayland"
+fi
+stop "$pid"
+
 # 2. /ontop=0 takes the window out of the topmost band before it is shown.
 "$program" /ontop=0 &
 pid=$!
