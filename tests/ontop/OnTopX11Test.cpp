@@ -158,7 +158,9 @@ void OnTopX11Test::setBeforeFirstShowThenClearAndSetAgain() {
     const WId subject = m_subject->winId();
     SetOnTop(subject);
     // Not mapped yet: the request waits in the window's own state property.
-    QVERIFY(m_x->hasAbove(subject));
+    // The probe asks over a connection of its own, which the X server may
+    // serve before the toolkit's, so the edit may take a moment to show.
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->hasAbove(subject), kTimeoutMs);
 
     QVERIFY(showAndWaitManaged(*m_subject));
     QVERIFY(showAndWaitManaged(*m_other));
