@@ -57,6 +57,9 @@ esac
 
 # The drawing application goes away: the click reports it and the window comes back.
 kill "$host_pid"; wait "$host_pid" 2>/dev/null
+# Ended and reaped: its number may be another process's by the time this
+# script exits.
+pids=("${pids[@]/$host_pid}")
 press get-fill
 sleep 0.5
 if [ "$(visible_count Tintwick)" -ge 2 ]; then
