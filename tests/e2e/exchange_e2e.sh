@@ -59,7 +59,9 @@ esac
 kill "$host_pid"; wait "$host_pid" 2>/dev/null
 # Ended and reaped: its number may be another process's by the time this
 # script exits.
-pids=("${pids[@]/$host_pid}")
+remaining=()
+for p in "${pids[@]}"; do [ "$p" = "$host_pid" ] || remaining+=("$p"); done
+pids=("${remaining[@]}")
 press get-fill
 sleep 0.5
 if [ "$(visible_count Tintwick)" -ge 2 ]; then
