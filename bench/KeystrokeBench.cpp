@@ -25,7 +25,10 @@ void TypeDigitInRgbMode(benchmark::State& state) {
         state.SkipWithError("the cascade did not run");
     }
 }
-BENCHMARK(TypeDigitInRgbMode)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(TypeDigitInRgbMode)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void TypeDigitInHexMode(benchmark::State& state) {
     auto* hex = form->findChild<QLineEdit*>(QStringLiteral("txtHex"));
@@ -40,7 +43,10 @@ void TypeDigitInHexMode(benchmark::State& state) {
         state.SkipWithError("the hex box did not drive");
     }
 }
-BENCHMARK(TypeDigitInHexMode)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(TypeDigitInHexMode)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

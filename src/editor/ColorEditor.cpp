@@ -39,7 +39,7 @@ int HexByte(std::u16string_view twoDigits) {
 }  // namespace
 
 class ColorEditor::DepthGuard {
-public:
+  public:
     explicit DepthGuard(ColorEditor& editor) : editor_(editor) {
         if (++editor_.depth_ > editor_.deepest_) {
             editor_.deepest_ = editor_.depth_;
@@ -49,7 +49,7 @@ public:
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
-private:
+  private:
     ColorEditor& editor_;
 };
 
@@ -119,8 +119,8 @@ void ColorEditor::componentKeyDown(int index, std::int16_t& keyCode, std::int16_
     }
     const double value = TextValueSaturating(view_.componentText(index));
     if (keyCode == kKeyUp) {
-        view_.setComponentText(index, value >= 255 ? DecimalText(std::int32_t{255})
-                                                   : DecimalText(value + 1));
+        view_.setComponentText(
+            index, value >= 255 ? DecimalText(std::int32_t{255}) : DecimalText(value + 1));
     } else {
         // No lower bound here: the change handler clamps the result.
         view_.setComponentText(index, DecimalText(value - 1));

@@ -19,7 +19,7 @@ inline constexpr std::int16_t kKeyDown = 40;
 // its own: every run re-reads the boxes, so nested runs raised by its own
 // writes always see the current texts.
 class ColorEditor {
-public:
+  public:
     explicit ColorEditor(EditorView& view) : view_(view) {}
 
     // Event handlers, called by the window for its boxes' events.
@@ -40,7 +40,7 @@ public:
     int nestingDepth() const { return depth_; }
     int deepestNesting() const { return deepest_; }
 
-private:
+  private:
     class DepthGuard;
 
     EditorView& view_;

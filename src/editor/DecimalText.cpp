@@ -6,7 +6,9 @@
 namespace tintwick {
 namespace {
 
-std::u16string Widen(const char* begin, const char* end) { return std::u16string(begin, end); }
+std::u16string Widen(const char* begin, const char* end) {
+    return std::u16string(begin, end);
+}
 
 }  // namespace
 
@@ -23,9 +25,9 @@ std::u16string DecimalText(double number) {
     }
     char buffer[400];
     const bool whole = std::isfinite(number) && std::trunc(number) == number;
-    auto [end, error] = whole ? std::to_chars(buffer, buffer + sizeof buffer, number,
-                                              std::chars_format::fixed, 0)
-                              : std::to_chars(buffer, buffer + sizeof buffer, number);
+    auto [end, error] =
+        whole ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 0)
+              : std::to_chars(buffer, buffer + sizeof buffer, number);
     (void)error;
     return Widen(buffer, end);
 }

@@ -10,7 +10,7 @@ namespace tintwick {
 // box's change handler at once, nested inside the write, and only when the
 // text really changes: the editor's cascade ends because of that.
 class EditorView {
-public:
+  public:
     virtual ~EditorView() = default;
 
     virtual std::u16string componentText(int index) const = 0;  // 0 red, 1 green, 2 blue

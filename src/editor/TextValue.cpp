@@ -8,7 +8,9 @@
 namespace tintwick {
 namespace {
 
-bool IsSkipped(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool IsSkipped(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
 
 int DigitValue(char16_t c, int base) {
     int value = -1;
@@ -24,7 +26,7 @@ int DigitValue(char16_t c, int base) {
 
 // Cursor over the text that hides the skipped characters.
 class Scanner {
-public:
+  public:
     explicit Scanner(std::u16string_view text) : text_(text) { Skip(); }
     bool AtEnd() const { return pos_ >= text_.size(); }
     char16_t Peek() const { return AtEnd() ? u'\0' : text_[pos_]; }
@@ -33,7 +35,7 @@ public:
         Skip();
     }
 
-private:
+  private:
     void Skip() {
         while (pos_ < text_.size() && IsSkipped(text_[pos_])) {
             ++pos_;

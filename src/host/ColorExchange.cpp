@@ -1,5 +1,5 @@
-#include "host/HostResult.h"
 #include "host/ColorExchange.h"
+#include "host/HostResult.h"
 
 #include <array>
 #include <string>
@@ -349,8 +349,7 @@ class ColorExchange::Run {
         ++progress_.shapesWritten;  // the shape holds the new color from here on
         const ObjectRef back = ObjectIn(reference.value);
         if (!back) {
-            return Failure(assign,
-                           u"the drawing application did not hand the working color back.");
+            return Failure(assign, u"the drawing application did not hand the working color back.");
         }
         HostResult<std::shared_ptr<ColorInterface>> taken =
             query<ColorInterface>(*back, kQueryWorkingColour);
@@ -429,9 +428,8 @@ class ColorExchange::Run {
             // The boxes hold 0 to 255 in every state the editor leaves; a host
             // value outside that is refused rather than written.
             if (value.value() < 0 || value.value() > 255) {
-                return Failure(
-                    component.name,
-                    u"the drawing application gave a color component outside 0 to 255.");
+                return Failure(component.name,
+                               u"the drawing application gave a color component outside 0 to 255.");
             }
             owner_.editor_.setComponentText(i, DecimalText(value.value()));
         }

@@ -54,8 +54,7 @@ std::u16string FirstLine(bool isFill, bool isSet, const HostFailure& failure,
     const bool midway = isSet && progress.selectedShapes > 0 && progress.shapesWritten > 0;
     if (midway && failure.hostGone) {
         return u"The drawing application stopped answering after " + ShapesDone(progress) +
-               u" had their " + std::u16string(part) +
-               u" set; the other shapes keep their colors.";
+               u" had their " + std::u16string(part) + u" set; the other shapes keep their colors.";
     }
     if (midway) {
         return u"Setting the " + std::u16string(part) + u" color stopped after " +

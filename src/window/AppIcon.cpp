@@ -24,7 +24,8 @@ QIcon AppIcon() {
     QImage image(16, 16, QImage::Format_RGB32);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            const bool ring = x >= 2 && x <= 13 && y >= 2 && y <= 13 && !(x >= 4 && x <= 11 && y >= 4 && y <= 11);
+            const bool ring =
+                x >= 2 && x <= 13 && y >= 2 && y <= 13 && !(x >= 4 && x <= 11 && y >= 4 && y <= 11);
             const bool inside = x >= 4 && x <= 11 && y >= 4 && y <= 11;
             if (ring) {
                 image.setPixel(x, y, qRgb(0, 0, 0));

@@ -6,7 +6,8 @@ namespace {
 using C = LayoutControl;
 
 constexpr Layout kLayouts[3] = {
-    {3690, 1710,
+    {3690,
+     1710,
      {{{C::cmdGetPaint, u"Fill", 1800, 960, 805, 285},
        {C::cmdGetPaper, u"Outline", 2760, 960, 805, 285},
        {C::cmdSetPaint, u"Fill", 1800, 1320, 805, 285},
@@ -21,7 +22,8 @@ constexpr Layout kLayouts[3] = {
        {C::txtC2, u"", 3000, 120, 495, 285},
        {C::txtHex, u"", 1800, 480, 735, 285},
        {C::xLine1, u"", 840, 840, 2895, 30}}}},
-    {6450, 885,
+    {6450,
+     885,
      {{{C::cmdGetPaint, u"Fill", 4560, 120, 805, 285},
        {C::cmdGetPaper, u"Outline", 5520, 120, 805, 285},
        {C::cmdSetPaint, u"Fill", 4560, 480, 805, 285},
@@ -36,7 +38,8 @@ constexpr Layout kLayouts[3] = {
        {C::txtC2, u"", 3000, 120, 495, 285},
        {C::txtHex, u"", 1800, 480, 735, 285},
        {C::xLine1, u"", 3600, 0, 30, 870}}}},
-    {10050, 525,
+    {10050,
+     525,
      {{{C::cmdGetPaint, u"Fill", 5760, 120, 805, 285},
        {C::cmdGetPaper, u"Outline", 6720, 120, 805, 285},
        {C::cmdSetPaint, u"Fill", 8160, 120, 805, 285},
@@ -59,6 +62,8 @@ std::int16_t EffectiveLayoutIndex(std::int16_t index) {
     return index == 2 || index == 3 ? index : std::int16_t{1};
 }
 
-const Layout& LayoutFor(std::int16_t index) { return kLayouts[EffectiveLayoutIndex(index) - 1]; }
+const Layout& LayoutFor(std::int16_t index) {
+    return kLayouts[EffectiveLayoutIndex(index) - 1];
+}
 
 }  // namespace tintwick

@@ -12,7 +12,9 @@ MessageBox::Handler& MessageBox::handler() {
     return current;
 }
 
-void MessageBox::setHandler(Handler handler) { MessageBox::handler() = std::move(handler); }
+void MessageBox::setHandler(Handler handler) {
+    MessageBox::handler() = std::move(handler);
+}
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon) {
     if (handler()) {
@@ -27,8 +29,9 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
     // Ctrl+C copies the message, as message boxes on Windows do, so that it
     // can be pasted into a bug report.
     QShortcut copy(QKeySequence::Copy, &box);
-    QObject::connect(&copy, &QShortcut::activated, &box,
-                     [&box] { QApplication::clipboard()->setText(box.windowTitle() + "\n\n" + box.text()); });
+    QObject::connect(&copy, &QShortcut::activated, &box, [&box] {
+        QApplication::clipboard()->setText(box.windowTitle() + "\n\n" + box.text());
+    });
     box.exec();
 }
 

@@ -11,7 +11,7 @@ namespace tintwick {
 // answer the boxes without a person. Texts are always shown as plain text:
 // some of them carry outside input (a file name, a host's error text).
 class MessageBox {
-public:
+  public:
     enum class Icon { None, Information, Warning };
 
     struct Shown {
@@ -29,7 +29,7 @@ public:
     // An empty handler restores the real message boxes.
     static void setHandler(Handler handler);
 
-private:
+  private:
     static Handler& handler();
 };
 

@@ -21,8 +21,8 @@ constexpr int kCaretWidth = 1;
 constexpr int kSmallestPixelSize = 6;
 constexpr int kLegiblePixelSize = 10;
 // Sans families with modest overhangs, most common first.
-constexpr const char* kFallbackFamilies[] = {"Liberation Sans", "Nimbus Sans", "Arimo", "FreeSans",
-                                             "Noto Sans", "Arial", "Helvetica"};
+constexpr const char* kFallbackFamilies[] = {
+    "Liberation Sans", "Nimbus Sans", "Arimo", "FreeSans", "Noto Sans", "Arial", "Helvetica"};
 
 const QString kDecimalDigits = QStringLiteral("0123456789");
 const QString kHexDigits = QStringLiteral("0123456789ABCDEFabcdef");

@@ -37,7 +37,7 @@ struct Outcome {
 };
 
 inline void Finish(Outcome& out, const HostStatus& status, const ColorExchange& exchange,
-            const FakeExchangeEditor& editor) {
+                   const FakeExchangeEditor& editor) {
     out.ok = status.ok();
     if (!status) {
         out.reason = status.failure().reason;

@@ -12,7 +12,7 @@ namespace {
 // a write raises the box's change handler at once, and only when it changes
 // the text. It counts every change event and message.
 class FakeView : public EditorView {
-public:
+  public:
     ColorEditor editor{*this};
     std::u16string boxes[3] = {u"255", u"255", u"255"};
     std::u16string hex = u"FFFFFF";
@@ -109,9 +109,9 @@ TEST(ColorEditorProcedures, ClampAndRefreshFollowTheRules) {
         std::u16string_view typed;
         std::u16string_view box;
     };
-    const Case cases[] = {{u"256", u"255"}, {u"", u"0"},   {u"-", u"0"},   {u"x", u"0"},
-                          {u".", u"0"},     {u"12a", u"12"}, {u"007", u"7"}, {u" 7", u"7"},
-                          {u"2.5", u"2"},   {u"3.5", u"4"}, {u"-.5", u"0"}, {u"-.6", u"0"},
+    const Case cases[] = {{u"256", u"255"}, {u"", u"0"},      {u"-", u"0"},    {u"x", u"0"},
+                          {u".", u"0"},     {u"12a", u"12"},  {u"007", u"7"},  {u" 7", u"7"},
+                          {u"2.5", u"2"},   {u"3.5", u"4"},   {u"-.5", u"0"},  {u"-.6", u"0"},
                           {u"9e9", u"255"}, {u"1e2", u"100"}, {u"&hF", u"15"}, {u"&HF", u"15"}};
     for (const Case& c : cases) {
         FakeView view;

@@ -36,8 +36,7 @@ const Table kZeros = {
     "box: write txtC(2) = \"0\"",
     "box: RefreshHex()",
 };
-const Table kWorkingColour = {
-    "create: working color.CreateObject(color class, color interface)"};
+const Table kWorkingColour = {"create: working color.CreateObject(color class, color interface)"};
 
 // Set path.
 const Table kOpenSelection = {"typed: document.SelectedShapes()",

@@ -122,9 +122,10 @@ class MonkeyTest : public QObject {
             auto* box = qobject_cast<QLineEdit*>(target);
             if (box != nullptr && focusMoves && box->hasFocus() && !box->text().isEmpty() &&
                 (box->selectionStart() != 0 || box->selectedText() != box->text())) {
-                QFAIL(qPrintable(QStringLiteral("a click into %1 left the selection \"%2\" of \"%3\"; trail: %4")
-                                     .arg(QLatin1String(name), box->selectedText(), box->text(),
-                                          trail.right(400))));
+                QFAIL(qPrintable(
+                    QStringLiteral("a click into %1 left the selection \"%2\" of \"%3\"; trail: %4")
+                        .arg(QLatin1String(name), box->selectedText(), box->text(),
+                             trail.right(400))));
             }
         } else if (kind < 89) {
             const int item = 1 + pick(3);

@@ -21,7 +21,7 @@ using tintwick::MessageBox;
 class Form1Test : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<Form1> form;
     QList<MessageBox::Shown> shown;
 
@@ -36,9 +36,7 @@ private:
     QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i).toLatin1()); }
     QLineEdit* hex() { return child<QLineEdit>("txtHex"); }
     QColor swatch() { return child<QLabel>("lblColor")->palette().color(QPalette::Window); }
-    QString components() {
-        return box(0)->text() + "," + box(1)->text() + "," + box(2)->text();
-    }
+    QString components() { return box(0)->text() + "," + box(1)->text() + "," + box(2)->text(); }
     // Focus moves the way the user moves it.
     void focus(QWidget* widget) {
         widget->setFocus(Qt::TabFocusReason);
@@ -50,7 +48,7 @@ private:
         QTest::keyClicks(edit, text);
     }
 
-private slots:
+  private slots:
     void init() {
         shown.clear();
         MessageBox::setHandler([this](const MessageBox::Shown& s) { shown.append(s); });
@@ -103,22 +101,32 @@ private slots:
             QRect pixels;  // twips / 15
         };
         const Expected expected[] = {
-            {"lblColor", "", {0, 0, 57, 113}},        {"optRGB", "RGB", {64, 8, 73, 17}},
-            {"txtC0", "255", {120, 8, 33, 19}},       {"txtC1", "255", {160, 8, 33, 19}},
-            {"txtC2", "255", {200, 8, 33, 19}},       {"optHex", "Hex", {64, 32, 65, 17}},
-            {"txtHex", "FFFFFF", {120, 32, 49, 19}},  {"Label2", "Get Color:", {64, 64, 57, 17}},
-            {"cmdGetPaint", "Fill", {120, 64, 54, 19}}, {"cmdGetPaper", "Outline", {184, 64, 54, 19}},
-            {"Label1", "Set Color:", {64, 88, 57, 17}}, {"cmdSetPaint", "Fill", {120, 88, 54, 19}},
-            {"cmdSetPaper", "Outline", {184, 88, 54, 19}}, {"xLine1", "", {56, 56, 193, 2}},
+            {"lblColor", "", {0, 0, 57, 113}},
+            {"optRGB", "RGB", {64, 8, 73, 17}},
+            {"txtC0", "255", {120, 8, 33, 19}},
+            {"txtC1", "255", {160, 8, 33, 19}},
+            {"txtC2", "255", {200, 8, 33, 19}},
+            {"optHex", "Hex", {64, 32, 65, 17}},
+            {"txtHex", "FFFFFF", {120, 32, 49, 19}},
+            {"Label2", "Get Color:", {64, 64, 57, 17}},
+            {"cmdGetPaint", "Fill", {120, 64, 54, 19}},
+            {"cmdGetPaper", "Outline", {184, 64, 54, 19}},
+            {"Label1", "Set Color:", {64, 88, 57, 17}},
+            {"cmdSetPaint", "Fill", {120, 88, 54, 19}},
+            {"cmdSetPaper", "Outline", {184, 88, 54, 19}},
+            {"xLine1", "", {56, 56, 193, 2}},
         };
         for (const Expected& e : expected) {
             QWidget* widget = child<QWidget>(e.name);
             QCOMPARE(widget->geometry(), e.pixels);
             QVERIFY(widget->isVisible());
             QString text;
-            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-            if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                text = label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                text = button->text();
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                text = edit->text();
             QCOMPARE(text, QString::fromUtf8(e.caption));
         }
     }
@@ -134,20 +142,26 @@ private slots:
         QCOMPARE(backToFront, QStringList({"xLine1", "cmdGetPaper", "cmdGetPaint", "cmdSetPaper",
                                            "cmdSetPaint", "txtHex", "txtC2", "txtC1", "txtC0",
                                            "optHex", "optRGB", "lblColor", "Label2", "Label1"}));
-        const QStringList tabOrder = {"optRGB", "txtC0", "txtC1", "txtC2", "optHex", "txtHex",
-                                      "cmdGetPaint", "cmdGetPaper", "cmdSetPaint", "cmdSetPaper"};
+        const QStringList tabOrder = {"optRGB",      "txtC0",      "txtC1",       "txtC2",
+                                      "optHex",      "txtHex",     "cmdGetPaint", "cmdGetPaper",
+                                      "cmdSetPaint", "cmdSetPaper"};
         for (int i = 0; i + 1 < tabOrder.size(); ++i) {
             QCOMPARE(child<QWidget>(tabOrder[i].toLatin1())->nextInFocusChain()->objectName(),
                      tabOrder[i + 1]);
         }
-        const QList<QPair<const char*, const char*>> names = {
-            {"lblColor", "Swatch"},          {"txtC0", "Red"},
-            {"txtC1", "Green"},              {"txtC2", "Blue"},
-            {"txtHex", "Hexadecimal"},       {"cmdGetPaint", "Get fill color"},
-            {"cmdGetPaper", "Get outline color"}, {"cmdSetPaint", "Set fill color"},
-            {"cmdSetPaper", "Set outline color"}, {"optRGB", "RGB"},
-            {"optHex", "Hex"},               {"Label1", "Set Color:"},
-            {"Label2", "Get Color:"}};
+        const QList<QPair<const char*, const char*>> names = {{"lblColor", "Swatch"},
+                                                              {"txtC0", "Red"},
+                                                              {"txtC1", "Green"},
+                                                              {"txtC2", "Blue"},
+                                                              {"txtHex", "Hexadecimal"},
+                                                              {"cmdGetPaint", "Get fill color"},
+                                                              {"cmdGetPaper", "Get outline color"},
+                                                              {"cmdSetPaint", "Set fill color"},
+                                                              {"cmdSetPaper", "Set outline color"},
+                                                              {"optRGB", "RGB"},
+                                                              {"optHex", "Hex"},
+                                                              {"Label1", "Set Color:"},
+                                                              {"Label2", "Get Color:"}};
         for (const auto& [name, accessible] : names) {
             QCOMPARE(child<QWidget>(name)->accessibleName(), QString::fromUtf8(accessible));
         }
@@ -157,7 +171,7 @@ private slots:
         const QPixmap icon = form->windowIcon().pixmap(16, 16);
         QCOMPARE(icon.size(), QSize(16, 16));
         const QImage image = icon.toImage();
-        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::black));     // the ring
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::black));  // the ring
         QVERIFY(image.pixelColor(0, 0).lightness() > image.pixelColor(15, 15).lightness());
         QVERIFY(image.pixelColor(4, 4).lightness() < image.pixelColor(11, 11).lightness());
     }
@@ -297,9 +311,15 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("rgb");
-        QTest::newRow("G after FF") << "FFG" << "FF0000" << "255,0,0";
-        QTest::newRow("nine digits") << "123456789" << "12345600" << "18,52,86";
-        QTest::newRow("blank") << "F " << "0F0000" << "15,0,0";
+        QTest::newRow("G after FF") << "FFG"
+                                    << "FF0000"
+                                    << "255,0,0";
+        QTest::newRow("nine digits") << "123456789"
+                                     << "12345600"
+                                     << "18,52,86";
+        QTest::newRow("blank") << "F "
+                               << "0F0000"
+                               << "15,0,0";
     }
     void invalidHexShowsTheMessageAndRebuilds() {
         QFETCH(QString, typed);
@@ -310,9 +330,10 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Tintwick"));
         QCOMPARE(shown[0].icon, MessageBox::Icon::None);
-        QCOMPARE(shown[0].text,
-                 QStringLiteral("Please enter a valid Hexadecimal string.\r\nThe following characters "
-                                "are valid: \r\n0 1 2 3 4 5 6 7 8 9 A B C D E F"));
+        QCOMPARE(
+            shown[0].text,
+            QStringLiteral("Please enter a valid Hexadecimal string.\r\nThe following characters "
+                           "are valid: \r\n0 1 2 3 4 5 6 7 8 9 A B C D E F"));
         // The boxes keep the last valid colour; the hex box is rebuilt from them.
         QCOMPARE(components(), rgb);
         QString expected = after.left(6);

@@ -29,32 +29,53 @@ struct ExpectedLayout {
 ExpectedLayout Expected(int layout) {
     if (layout == 2) {
         return {{430, 59},
-                {{"cmdGetPaint", "Fill", {304, 8, 54, 19}}, {"cmdGetPaper", "Outline", {368, 8, 54, 19}},
-                 {"cmdSetPaint", "Fill", {304, 32, 54, 19}}, {"cmdSetPaper", "Outline", {368, 32, 54, 19}},
-                 {"Label1", "Set Color:", {248, 32, 57, 17}}, {"Label2", "Get Color:", {248, 8, 57, 17}},
-                 {"lblColor", "", {0, 0, 57, 57}},         {"optHex", "Hex", {64, 32, 65, 17}},
-                 {"optRGB", "RGB", {64, 8, 73, 17}},       {"txtC0", "", {120, 8, 33, 19}},
-                 {"txtC1", "", {160, 8, 33, 19}},          {"txtC2", "", {200, 8, 33, 19}},
-                 {"txtHex", "", {120, 32, 49, 19}},        {"xLine1", "", {240, 0, 2, 58}}}};
+                {{"cmdGetPaint", "Fill", {304, 8, 54, 19}},
+                 {"cmdGetPaper", "Outline", {368, 8, 54, 19}},
+                 {"cmdSetPaint", "Fill", {304, 32, 54, 19}},
+                 {"cmdSetPaper", "Outline", {368, 32, 54, 19}},
+                 {"Label1", "Set Color:", {248, 32, 57, 17}},
+                 {"Label2", "Get Color:", {248, 8, 57, 17}},
+                 {"lblColor", "", {0, 0, 57, 57}},
+                 {"optHex", "Hex", {64, 32, 65, 17}},
+                 {"optRGB", "RGB", {64, 8, 73, 17}},
+                 {"txtC0", "", {120, 8, 33, 19}},
+                 {"txtC1", "", {160, 8, 33, 19}},
+                 {"txtC2", "", {200, 8, 33, 19}},
+                 {"txtHex", "", {120, 32, 49, 19}},
+                 {"xLine1", "", {240, 0, 2, 58}}}};
     }
     if (layout == 3) {
         return {{670, 35},
-                {{"cmdGetPaint", "Fill", {384, 8, 54, 19}}, {"cmdGetPaper", "Outline", {448, 8, 54, 19}},
-                 {"cmdSetPaint", "Fill", {544, 8, 54, 19}}, {"cmdSetPaper", "Outline", {608, 8, 54, 19}},
-                 {"Label1", "Set:", {512, 8, 33, 17}},     {"Label2", "Get:", {352, 8, 33, 17}},
-                 {"lblColor", "", {0, 0, 57, 33}},         {"optHex", "Hex", {240, 8, 65, 17}},
-                 {"optRGB", "RGB", {64, 8, 73, 17}},       {"txtC0", "", {120, 8, 33, 19}},
-                 {"txtC1", "", {160, 8, 33, 19}},          {"txtC2", "", {200, 8, 33, 19}},
-                 {"txtHex", "", {288, 8, 49, 19}},         {"xLine1", "", {344, -1, 2, 34}}}};
+                {{"cmdGetPaint", "Fill", {384, 8, 54, 19}},
+                 {"cmdGetPaper", "Outline", {448, 8, 54, 19}},
+                 {"cmdSetPaint", "Fill", {544, 8, 54, 19}},
+                 {"cmdSetPaper", "Outline", {608, 8, 54, 19}},
+                 {"Label1", "Set:", {512, 8, 33, 17}},
+                 {"Label2", "Get:", {352, 8, 33, 17}},
+                 {"lblColor", "", {0, 0, 57, 33}},
+                 {"optHex", "Hex", {240, 8, 65, 17}},
+                 {"optRGB", "RGB", {64, 8, 73, 17}},
+                 {"txtC0", "", {120, 8, 33, 19}},
+                 {"txtC1", "", {160, 8, 33, 19}},
+                 {"txtC2", "", {200, 8, 33, 19}},
+                 {"txtHex", "", {288, 8, 49, 19}},
+                 {"xLine1", "", {344, -1, 2, 34}}}};
     }
     return {{246, 114},
-            {{"cmdGetPaint", "Fill", {120, 64, 54, 19}}, {"cmdGetPaper", "Outline", {184, 64, 54, 19}},
-             {"cmdSetPaint", "Fill", {120, 88, 54, 19}}, {"cmdSetPaper", "Outline", {184, 88, 54, 19}},
-             {"Label1", "Set Color:", {64, 88, 57, 17}}, {"Label2", "Get Color:", {64, 64, 57, 17}},
-             {"lblColor", "", {0, 0, 57, 113}},        {"optHex", "Hex", {64, 32, 65, 17}},
-             {"optRGB", "RGB", {64, 8, 73, 17}},       {"txtC0", "", {120, 8, 33, 19}},
-             {"txtC1", "", {160, 8, 33, 19}},          {"txtC2", "", {200, 8, 33, 19}},
-             {"txtHex", "", {120, 32, 49, 19}},        {"xLine1", "", {56, 56, 193, 2}}}};
+            {{"cmdGetPaint", "Fill", {120, 64, 54, 19}},
+             {"cmdGetPaper", "Outline", {184, 64, 54, 19}},
+             {"cmdSetPaint", "Fill", {120, 88, 54, 19}},
+             {"cmdSetPaper", "Outline", {184, 88, 54, 19}},
+             {"Label1", "Set Color:", {64, 88, 57, 17}},
+             {"Label2", "Get Color:", {64, 64, 57, 17}},
+             {"lblColor", "", {0, 0, 57, 113}},
+             {"optHex", "Hex", {64, 32, 65, 17}},
+             {"optRGB", "RGB", {64, 8, 73, 17}},
+             {"txtC0", "", {120, 8, 33, 19}},
+             {"txtC1", "", {160, 8, 33, 19}},
+             {"txtC2", "", {200, 8, 33, 19}},
+             {"txtHex", "", {120, 32, 49, 19}},
+             {"xLine1", "", {56, 56, 193, 2}}}};
 }
 
 }  // namespace
@@ -62,7 +83,7 @@ ExpectedLayout Expected(int layout) {
 class LayoutMenuTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<Form1> form;
 
     template <class T = QWidget>
@@ -78,7 +99,8 @@ private:
         int checked = 0;
         for (int i = 1; i <= 3; ++i) {
             if (child<QAction>(QStringLiteral("mnuOptView%1").arg(i))->isChecked()) {
-                if (checked != 0) return -1;  // more than one
+                if (checked != 0)
+                    return -1;  // more than one
                 checked = i;
             }
         }
@@ -93,15 +115,17 @@ private:
             QVERIFY(widget->isVisible());
             if (*place.caption != '\0') {
                 QString text;
-                if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-                if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    text = label->text();
+                if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    text = button->text();
                 QCOMPARE(text, QString::fromUtf8(place.caption));
             }
         }
         QCOMPARE(checkedLayout(), layout);
     }
 
-private slots:
+  private slots:
     void init() {
         form = std::make_unique<Form1>();
         form->move(40, 30);
@@ -175,9 +199,11 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("opens");
         QTest::newRow("right") << Qt::RightButton << Qt::KeyboardModifiers() << true;
-        QTest::newRow("right+shift") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::newRow("right+shift")
+            << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
         QTest::newRow("right+ctrl+alt")
-            << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << true;
+            << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)
+            << true;
         QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers() << false;
         QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers() << false;
     }

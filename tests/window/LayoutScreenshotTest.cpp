@@ -17,7 +17,7 @@ using tintwick::Form1;
 class LayoutScreenshotTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     static constexpr QRgb kSwatch = qRgb(255, 0, 255);
 
     static QRect Pixels(const tintwick::ControlPlacement& place) {
@@ -25,7 +25,7 @@ private:
                      qRound(place.height / 15));
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server");
@@ -51,12 +51,12 @@ private slots:
         QTRY_COMPARE(form.size(), client);
         QImage shot;
         // Wait until the X server shows the new arrangement.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (shot = form.screen()->grabWindow(form.winId()).toImage(), shot.size() == client &&
-             shot.pixel(3, 3) == kSwatch),
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT((shot = form.screen()->grabWindow(form.winId()).toImage(),
+                                  shot.size() == client && shot.pixel(3, 3) == kSwatch),
+                                 5000);
         QTest::qWait(200);
-        shot = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        shot =
+            form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         if (const QByteArray dir = qgetenv("TINTWICK_SHOTS"); !dir.isEmpty()) {
             shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/layout%1.png").arg(layout));
         }
@@ -79,8 +79,10 @@ private slots:
                 }
                 case tintwick::LayoutControl::xLine1: {
                     auto* line = form.findChild<tintwick::xLine*>(QStringLiteral("xLine1"));
-                    const QRgb shadow = line->palette().color(QPalette::Active, QPalette::Dark).rgb();
-                    const QRgb light = line->palette().color(QPalette::Active, QPalette::Light).rgb();
+                    const QRgb shadow =
+                        line->palette().color(QPalette::Active, QPalette::Dark).rgb();
+                    const QRgb light =
+                        line->palette().color(QPalette::Active, QPalette::Light).rgb();
                     const QRect visible = r.intersected(inside);
                     QVERIFY(!visible.isEmpty());
                     const bool vertical = layout != 1;

@@ -38,9 +38,7 @@ class PointerAndKeysTest : public QObject {
     QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
     QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("txtHex")); }
     QMenu* menu() { return child<QMenu>(QStringLiteral("mnuOpt")); }
-    QString components() {
-        return box(0)->text() + "," + box(1)->text() + "," + box(2)->text();
-    }
+    QString components() { return box(0)->text() + "," + box(1)->text() + "," + box(2)->text(); }
     bool rgbMode() { return child<QRadioButton>(QStringLiteral("optRGB"))->isChecked(); }
     static QPoint inside(QLineEdit* edit) { return edit->rect().center(); }
     // The pointer at the end of the box's text: a caret placed by the press
@@ -175,14 +173,22 @@ class PointerAndKeysTest : public QObject {
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("expected");
-        QTest::newRow("clamped") << "300" << "255" << 3 << 3;
-        QTest::newRow("emptied box becomes 0") << "" << "0" << 0 << 1;
-        QTest::newRow("letter after 12 refused") << "12q" << "12" << 3 << 2;
-        QTest::newRow("leading zero dropped") << "01" << "1" << 2 << 1;
-        QTest::newRow("# in front removed") << "#AABB" << "AABB" << 1 << 0;
-        QTest::newRow("# in the middle, caret behind") << "AA#BB" << "AABB" << 5 << 4;
-        QTest::newRow("caret ahead of the change") << "AAB#B" << "AABB" << 1 << 1;
-        QTest::newRow("invalid text rebuilt") << "FFG" << "FF0000" << 3 << 6;
+        QTest::newRow("clamped") << "300"
+                                 << "255" << 3 << 3;
+        QTest::newRow("emptied box becomes 0") << ""
+                                               << "0" << 0 << 1;
+        QTest::newRow("letter after 12 refused") << "12q"
+                                                 << "12" << 3 << 2;
+        QTest::newRow("leading zero dropped") << "01"
+                                              << "1" << 2 << 1;
+        QTest::newRow("# in front removed") << "#AABB"
+                                            << "AABB" << 1 << 0;
+        QTest::newRow("# in the middle, caret behind") << "AA#BB"
+                                                       << "AABB" << 5 << 4;
+        QTest::newRow("caret ahead of the change") << "AAB#B"
+                                                   << "AABB" << 1 << 1;
+        QTest::newRow("invalid text rebuilt") << "FFG"
+                                              << "FF0000" << 3 << 6;
     }
     void caretAfterRewrite() {
         QFETCH(QString, before);

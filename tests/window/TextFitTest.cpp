@@ -27,8 +27,7 @@ class TextFitTest : public QObject {
         for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size(); ++i) {
             auto* front = qobject_cast<QWidget*>(siblings[i]);
             if (front == nullptr || !front->isVisible() ||
-                !front->geometry().intersects(control->geometry()) ||
-                front->x() <= control->x()) {
+                !front->geometry().intersects(control->geometry()) || front->x() <= control->x()) {
                 continue;
             }
             visible.setRight(std::min(visible.right(), front->x() - control->x() - 1));
@@ -74,7 +73,8 @@ class TextFitTest : public QObject {
             form.ApplyLayout(layout);
             for (QWidget* control : form.findChildren<QWidget*>()) {
                 const QFontMetrics metrics(control->font());
-                const QString where = QStringLiteral("layout %1, %2").arg(layout).arg(control->objectName());
+                const QString where =
+                    QStringLiteral("layout %1, %2").arg(layout).arg(control->objectName());
                 if (auto* box = qobject_cast<QLineEdit*>(control)) {
                     const bool hex = box->objectName() == QLatin1String("txtHex");
                     const QFontMetricsF precise(control->font());
@@ -95,7 +95,8 @@ class TextFitTest : public QObject {
                     const QStyle::SubElement contents = qobject_cast<QRadioButton*>(button)
                                                             ? QStyle::SE_RadioButtonContents
                                                             : QStyle::SE_PushButtonContents;
-                    room = button->style()->subElementRect(contents, &option, button)
+                    room = button->style()
+                               ->subElementRect(contents, &option, button)
                                .intersected(Uncovered(button));
                 }
                 if (text.isEmpty()) {
