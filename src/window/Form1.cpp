@@ -26,6 +26,7 @@
 #include "window/TextFit.h"
 #include "window/MessageBox.h"
 #include "window/OnTop.h"
+#include "window/SwatchPicker.h"
 
 namespace tintwick {
 namespace {
@@ -139,6 +140,7 @@ void Form1::createControls() {
     lblColor_->setLineWidth(1);
     lblColor_->setAutoFillBackground(true);
     lblColor_->installEventFilter(this);
+    new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));  // owned by the swatch
 
     optRGB_ = new QRadioButton(this);
     optRGB_->setObjectName(QStringLiteral("optRGB"));
