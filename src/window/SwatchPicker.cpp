@@ -149,6 +149,9 @@ bool SwatchPicker::eventFilter(QObject* watched, QEvent* event) {
             } else if (picking || picker_->state() == ScreenColorPicker::State::Pressed) {
                 // Another button during a pick ends it, and opens nothing.
                 picker_->cancel();
+                if (picking) {
+                    swallowRelease_ |= mouse->button();
+                }
                 return picking;
             }
             break;
@@ -158,9 +161,12 @@ bool SwatchPicker::eventFilter(QObject* watched, QEvent* event) {
             return picking;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (swallowRelease_ & mouse->button()) {
+                swallowRelease_ &= ~mouse->button();
+                return true;
+            }
             if (mouse->button() == Qt::LeftButton) {
                 picker_->release(ToPickerPoint(mouse->globalPosition().toPoint()));
-                return picking;
             }
             return picking;  // the menu's button opens nothing while picking
         }
