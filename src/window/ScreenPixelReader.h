@@ -36,9 +36,7 @@ class ScreenPixelReader {
     // Delegated: asks the desktop to let the user pick; done runs once, with
     // the colour, or with nothing when the user cancelled or it failed. It
     // does not run after the reader is destroyed.
-    virtual void pickElsewhere(std::function<void(std::optional<Rgb>)> done) {
-        done(std::nullopt);
-    }
+    virtual void pickElsewhere(std::function<void(std::optional<Rgb>)> done) { done(std::nullopt); }
 };
 
 // The reader for the platform the program runs on.

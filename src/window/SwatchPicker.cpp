@@ -59,12 +59,13 @@ void SwatchPicker::setReader(std::unique_ptr<ScreenPixelReader> reader) {
 void SwatchPicker::updateToolTip() {
     const QString options = QStringLiteral("The right button opens the options.");
     if (reader_->mode() == ScreenPixelReader::Mode::Unavailable) {
-        swatch_->setToolTip(QString::fromStdU16String(reader_->unavailableReason()) + QLatin1Char(' ') +
-                            options);
+        swatch_->setToolTip(QString::fromStdU16String(reader_->unavailableReason()) +
+                            QLatin1Char(' ') + options);
         return;
     }
     swatch_->setToolTip(
-        QStringLiteral("Drag from here to pick a colour from anywhere on the screen (or press %1).\n")
+        QStringLiteral(
+            "Drag from here to pick a colour from anywhere on the screen (or press %1).\n")
             .arg(shortcut().toString(QKeySequence::NativeText)) +
         options);
 }
@@ -108,7 +109,8 @@ void SwatchPicker::restoreSwatch() {
 }
 
 bool SwatchPicker::isOverSwatch(PickerPoint at) const {
-    return swatch_->isVisible() && swatch_->rect().contains(swatch_->mapFromGlobal(QPoint(at.x, at.y)));
+    return swatch_->isVisible() &&
+           swatch_->rect().contains(swatch_->mapFromGlobal(QPoint(at.x, at.y)));
 }
 
 PickerPoint SwatchPicker::pointerPosition() const {
@@ -157,7 +159,8 @@ bool SwatchPicker::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::MouseMove:
-            picker_->move(ToPickerPoint(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
+            picker_->move(
+                ToPickerPoint(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
             return picking;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);

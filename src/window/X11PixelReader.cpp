@@ -42,10 +42,10 @@ class X11PixelReader final : public ScreenPixelReader {
         if (pointer == nullptr || pointer->root != root_) {
             return std::nullopt;  // on another X screen, whose pixels may be laid out otherwise
         }
-        const auto image = xcb::Fetch(
-            xcb_get_image_reply, connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, pointer->root_x,
-                          pointer->root_y, 1, 1, ~std::uint32_t{0}));
+        const auto image =
+            xcb::Fetch(xcb_get_image_reply, connection_,
+                       xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, pointer->root_x,
+                                     pointer->root_y, 1, 1, ~std::uint32_t{0}));
         if (image == nullptr) {
             return std::nullopt;
         }

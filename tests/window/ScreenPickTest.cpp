@@ -99,7 +99,9 @@ class ScreenPickTest : public QObject {
         moveTo(swatch()->mapToGlobal(QPoint(40, 40)));  // past the drag distance
         moveTo(global);
     }
-    bool grabbed() { return QWidget::mouseGrabber() != nullptr || QWidget::keyboardGrabber() != nullptr; }
+    bool grabbed() {
+        return QWidget::mouseGrabber() != nullptr || QWidget::keyboardGrabber() != nullptr;
+    }
 
   private slots:
     void init() {
@@ -130,8 +132,9 @@ class ScreenPickTest : public QObject {
 
         QStringList log;
         for (int i = 0; i < 3; ++i)
-            connect(box(i), &QLineEdit::textChanged, this,
-                    [&log, i](const QString& t) { log << QStringLiteral("txtC%1=%2").arg(i).arg(t); });
+            connect(box(i), &QLineEdit::textChanged, this, [&log, i](const QString& t) {
+                log << QStringLiteral("txtC%1=%2").arg(i).arg(t);
+            });
         connect(child<QLineEdit>("txtHex"), &QLineEdit::textChanged, this,
                 [&log](const QString& t) { log << "txtHex=" + t; });
 
@@ -219,7 +222,8 @@ class ScreenPickTest : public QObject {
             } else {
                 QTest::mousePress(swatch(), Qt::RightButton, {}, swatch()->mapFromGlobal(kFarAway));
                 QVERIFY(!grabbed());
-                QTest::mouseRelease(swatch(), Qt::RightButton, {}, swatch()->mapFromGlobal(kFarAway));
+                QTest::mouseRelease(swatch(), Qt::RightButton, {},
+                                    swatch()->mapFromGlobal(kFarAway));
                 QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
                 releaseAt(kFarAway);
             }
@@ -249,7 +253,8 @@ class ScreenPickTest : public QObject {
     void theKeyboardPicksToo() {
         QFETCH(bool, take);
         QVERIFY(SwatchPicker::shortcut().toString().contains("P"));
-        QVERIFY(swatch()->toolTip().contains(SwatchPicker::shortcut().toString(QKeySequence::NativeText)));
+        QVERIFY(swatch()->toolTip().contains(
+            SwatchPicker::shortcut().toString(QKeySequence::NativeText)));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         box(1)->setFocus(Qt::TabFocusReason);
