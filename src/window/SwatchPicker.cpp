@@ -76,6 +76,10 @@ bool SwatchPicker::beginPicking() {
     }
     savedPalette_ = swatch_->palette();
     savedDescription_ = swatch_->accessibleDescription();
+    savedTracking_ = swatch_->hasMouseTracking();
+    // Motion without a button held (a pick started from the keyboard)
+    // reaches a widget only while it tracks the mouse.
+    swatch_->setMouseTracking(true);
     swatch_->grabMouse(QCursor(Qt::CrossCursor));
     swatch_->grabKeyboard();
     return true;
@@ -84,6 +88,7 @@ bool SwatchPicker::beginPicking() {
 void SwatchPicker::endPicking() {
     swatch_->releaseKeyboard();
     swatch_->releaseMouse();
+    swatch_->setMouseTracking(savedTracking_);
     swatch_->setAccessibleDescription(savedDescription_);
 }
 

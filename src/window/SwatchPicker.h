@@ -61,6 +61,7 @@ class SwatchPicker : public QObject, public PickerView {
     // What the swatch showed and said before the pick, given back after it.
     std::optional<QPalette> savedPalette_;
     QString savedDescription_;
+    bool savedTracking_ = false;
     // A button that ended a pick with its press: its release belongs to no one.
     Qt::MouseButtons swallowRelease_;
 };

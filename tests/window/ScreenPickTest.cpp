@@ -265,6 +265,10 @@ class ScreenPickTest : public QObject {
         QTest::keyClick(box(1), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(grabbed());
         QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt({400, 200})));
+        // The mouse moves the pointer too, without a button held.
+        moveTo({410, 220});
+        QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt({410, 220})));
+        moveTo({400, 200});
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Right);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Right);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Up);
