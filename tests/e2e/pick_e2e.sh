@@ -78,6 +78,9 @@ keyboard_check() {
   xdotool mousemove "$edge" "$(canvas_y 50)"
   xdotool key ctrl+p; sleep 0.2
   check "the shortcut starts a pick where the pointer is$1" "#123456" "$(swatch)"
+  xdotool mousemove "$(canvas_x 310)" "$(canvas_y 70)"; sleep 0.2
+  check "the swatch follows the mouse without a button$1" "#01FE7F" "$(swatch)"
+  xdotool mousemove "$edge" "$(canvas_y 50)"; sleep 0.2
   xdotool key Right; sleep 0.2
   xdotool key Return; sleep 0.3
   check "an arrow key moves one screen pixel, Enter takes$1" "250,5,129 FA0581 #FA0581" "$(views)"

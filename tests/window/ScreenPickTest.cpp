@@ -259,22 +259,25 @@ class ScreenPickTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         box(1)->setFocus(Qt::TabFocusReason);
         const QString before = views();
-        screen->pointer = QPoint(400, 200);
+        // Over the window (beside the swatch): the offscreen platform delivers
+        // motion without a button only to a window under the pointer.
+        const QPoint start = form->mapToGlobal(QPoint(150, 60));
+        screen->pointer = start;
         QCursor::setPos(screen->pointer);
 
         QTest::keyClick(box(1), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(grabbed());
-        QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt({400, 200})));
+        QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt(start)));
         // The mouse moves the pointer too, without a button held.
-        moveTo({410, 220});
-        QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt({410, 220})));
-        moveTo({400, 200});
+        moveTo(start + QPoint(10, 20));
+        QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt(start + QPoint(10, 20))));
+        moveTo(start);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Right);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Right);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Up);
         QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(screen->moves, (QList<QPoint>{{1, 0}, {1, 0}, {0, -1}, {-10, 0}}));
-        const QPoint end(392, 199);
+        const QPoint end = start + QPoint(-8, -1);
         QCOMPARE(swatchColor(), nameOf(FakeScreen::colorAt(end)));
         QCOMPARE(box(1)->text(), QStringLiteral("255"));  // Up stepped no box
 
