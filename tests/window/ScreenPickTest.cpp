@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "WidgetChild.h"
 #include "host/DrawingHost.h"
 #include "host/StandInClassFactory.h"
 #include "window/Form1.h"
@@ -57,10 +58,7 @@ class ScreenPickTest : public QObject {
 
     template <class T>
     T* child(const QString& name) {
-        T* widget = form->findChild<T*>(name);
-        if (widget == nullptr)
-            qFatal("no child %s", qPrintable(name));
-        return widget;
+        return test::Child<T>(form.get(), name);
     }
     QLabel* swatch() { return child<QLabel>("lblColor"); }
     QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
