@@ -39,11 +39,9 @@ SwatchPicker::SwatchPicker(QLabel* swatch, ExchangeEditor& editor,
     connect(shortcut_, &QShortcut::activated, this, [this] { picker_->startFromKeyboard(); });
 }
 
-SwatchPicker::~SwatchPicker() {
-    if (picker_ && picker_->state() == ScreenColorPicker::State::Picking) {
-        picker_->cancel();
-    }
-}
+// The swatch is being destroyed with it: it gives back its own grabs and
+// cursor, and nothing is left to restore.
+SwatchPicker::~SwatchPicker() = default;
 
 void SwatchPicker::setReader(std::unique_ptr<ScreenPixelReader> reader) {
     if (picker_) {

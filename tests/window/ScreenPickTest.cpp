@@ -231,6 +231,14 @@ class ScreenPickTest : public QObject {
         QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
     }
 
+    void aWindowDestroyedDuringAPickGivesThePointerBack() {
+        dragTo(kFarAway);
+        QVERIFY(grabbed());
+        form.reset();
+        QVERIFY(!grabbed());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
     void theRightButtonStillOpensTheOptionsMenuOnRelease() {
         pressOnSwatch(Qt::RightButton);
         QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
