@@ -140,7 +140,7 @@ void Form1::createControls() {
     lblColor_->setLineWidth(1);
     lblColor_->setAutoFillBackground(true);
     lblColor_->installEventFilter(this);
-    new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));  // owned by the swatch
+    swatchPicker_ = new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));  // owned by the swatch
 
     optRGB_ = new QRadioButton(this);
     optRGB_->setObjectName(QStringLiteral("optRGB"));
@@ -500,7 +500,7 @@ void Form1::setSwatchColor(std::uint32_t colorValue) {
     palette.setColor(QPalette::Window, color);
     lblColor_->setPalette(palette);
     lblColor_->setAccessibleDescription(
-        color.name(QColor::HexRgb).toUpper() +
+        color.name(QColor::HexRgb).toUpper() + swatchPicker_->descriptionNote(color) +
         QStringLiteral(". The right mouse button opens the options."));
 }
 

@@ -27,6 +27,10 @@ class PickerView {
     virtual void previewColor(const Rgb& color) = 0;
     virtual void restoreSwatch() = 0;
 
+    // Around the writes of a taken colour into the boxes.
+    virtual void takingColor(const Rgb& color) = 0;
+    virtual void colorTaken() = 0;
+
     virtual bool isOverSwatch(PickerPoint at) const = 0;
     virtual PickerPoint pointerPosition() const = 0;
 };

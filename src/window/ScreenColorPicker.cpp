@@ -158,11 +158,13 @@ void ScreenColorPicker::finish(bool takeColor, PickerPoint at) {
 }
 
 void ScreenColorPicker::take(const Rgb& color) {
+    view_.takingColor(color);
     const std::int32_t components[3] = {color.red, color.green, color.blue};
     for (int i = 0; i < 3; ++i) {
         editor_.setComponentText(i, DecimalText(components[i]));
     }
     editor_.RefreshHex();
+    view_.colorTaken();
 }
 
 }  // namespace tintwick

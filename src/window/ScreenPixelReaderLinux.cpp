@@ -23,7 +23,7 @@ std::unique_ptr<ScreenPixelReader> CreateScreenPixelReader() {
             return std::make_unique<PortalPixelReader>(bus);
         }
         return std::make_unique<UnavailablePixelReader>(
-            u"Picking a colour from the screen needs the desktop portal "
+            u"Picking a color from the screen needs the desktop portal "
             u"(xdg-desktop-portal), which is not running in this session.");
     }
     return std::make_unique<UnavailablePixelReader>(

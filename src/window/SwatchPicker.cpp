@@ -63,7 +63,7 @@ void SwatchPicker::updateToolTip() {
     }
     swatch_->setToolTip(
         QStringLiteral(
-            "Drag from here to pick a colour from anywhere on the screen (or press %1).\n")
+            "Drag from here to pick a color from anywhere on the screen (or press %1).\n")
             .arg(shortcut().toString(QKeySequence::NativeText)) +
         options);
 }
@@ -109,6 +109,25 @@ void SwatchPicker::restoreSwatch() {
             savedPalette_.reset();
         }
     }
+}
+
+void SwatchPicker::takingColor(const Rgb& color) {
+    picked_ = QColor(color.red, color.green, color.blue);
+    taking_ = true;
+}
+
+void SwatchPicker::colorTaken() {
+    taking_ = false;
+}
+
+QString SwatchPicker::descriptionNote(const QColor& shown) {
+    if (picked_ && *picked_ == shown) {
+        return QStringLiteral(", picked from the screen");
+    }
+    if (!taking_) {
+        picked_.reset();  // typed or got since: no longer the picked colour
+    }
+    return {};
 }
 
 bool SwatchPicker::isOverSwatch(PickerPoint at) const {

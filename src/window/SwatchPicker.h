@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QKeySequence>
 #include <QObject>
 #include <QPalette>
@@ -35,6 +36,10 @@ class SwatchPicker : public QObject, public PickerView {
     ~SwatchPicker() override;
 
     ScreenColorPicker& picker() { return *picker_; }
+
+    // What the swatch's accessible description adds to the colour it shows:
+    // that it was picked from the screen, while it still shows that colour.
+    QString descriptionNote(const QColor& shown);
     // Replaces where colours come from (another platform's reader, a test's).
     void setReader(std::unique_ptr<ScreenPixelReader> reader);
 
@@ -43,6 +48,8 @@ class SwatchPicker : public QObject, public PickerView {
     void endPicking() override;
     void previewColor(const Rgb& color) override;
     void restoreSwatch() override;
+    void takingColor(const Rgb& color) override;
+    void colorTaken() override;
     bool isOverSwatch(PickerPoint at) const override;
     PickerPoint pointerPosition() const override;
 
@@ -62,6 +69,8 @@ class SwatchPicker : public QObject, public PickerView {
     std::optional<QPalette> savedPalette_;
     QString savedDescription_;
     bool savedTracking_ = false;
+    std::optional<QColor> picked_;
+    bool taking_ = false;  // the boxes are being written, colour by colour
     // A button that ended a pick with its press: its release belongs to no one.
     Qt::MouseButtons swallowRelease_;
 };

@@ -17,7 +17,7 @@ class UnavailablePixelReader final : public ScreenPixelReader {
     std::u16string unavailableReason() const override { return reason_; }
 
     static constexpr std::u16string_view kNoScreenAccess =
-        u"Picking a colour from the screen is not possible on this display.";
+        u"Picking a color from the screen is not possible on this display.";
 
   private:
     std::u16string reason_;

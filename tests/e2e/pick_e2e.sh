@@ -58,8 +58,7 @@ drag_to() {
 }
 start_tintwick() {  # scale factor
   scale=$1
-  # The toolkit counts /y in its own (scaled) pixels.
-  QT_SCALE_FACTOR=$scale "$program" /x=0 /y=$((520 / scale)) &
+  QT_SCALE_FACTOR=$scale "$program" /x=0 /y=520 &
   pids+=($!)
   tintwick_pid=$!
   win=$(wait_window Tintwick) || { fail "no Tintwick window"; exit 1; }

@@ -176,9 +176,14 @@ class ScreenPickTest : public QObject {
 
         QVERIFY(!grabbed());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(swatch()->accessibleDescription(),
+                 nameOf(color).toUpper() +
+                     ", picked from the screen. The right mouse button opens the options.");
         QCOMPARE(log, getLog);
         QCOMPARE(views(), getViews);
         QCOMPARE(child<QRadioButton>("optHex")->isChecked(), hexMode);
+        QTest::mouseClick(get, Qt::LeftButton, {}, get->rect().center());
+        QVERIFY(!swatch()->accessibleDescription().contains("picked"));
     }
 
     // Nothing but a drag that ends away from the swatch takes a colour; each
