@@ -55,7 +55,7 @@ void SwatchPicker::setReader(std::unique_ptr<ScreenPixelReader> reader) {
 }
 
 void SwatchPicker::updateToolTip() {
-    const QString options = QStringLiteral("The right button opens the options.");
+    const QString options = QStringLiteral("The right mouse button opens the options.");
     if (reader_->mode() == ScreenPixelReader::Mode::Unavailable) {
         swatch_->setToolTip(QString::fromStdU16String(reader_->unavailableReason()) +
                             QLatin1Char(' ') + options);

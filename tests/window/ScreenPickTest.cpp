@@ -251,7 +251,7 @@ class ScreenPickTest : public QObject {
         QVERIFY(child<QMenu>("mnuOpt")->isVisible());
         QVERIFY(!grabbed());
         child<QMenu>("mnuOpt")->hide();
-        QVERIFY(swatch()->toolTip().contains("right button opens the options"));
+        QVERIFY(swatch()->toolTip().contains("right mouse button opens the options"));
     }
 
     // Started by the shortcut from wherever the focus is; the arrow keys move
