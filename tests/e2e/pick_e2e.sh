@@ -18,7 +18,7 @@ trap 'kill "${pids[@]}" 2>/dev/null' EXIT
 
 "$drawhost" --no-bus --scene "$scene" &
 pids+=($!)
-host=$(wait_window "Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
+host=$(wait_window ".* Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
 root_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 read -r hx hy < <(client_origin "$host")
 canvas_x() { echo $((hx + drawhost_canvas_margin + $1)); }
