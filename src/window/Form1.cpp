@@ -140,7 +140,8 @@ void Form1::createControls() {
     lblColor_->setLineWidth(1);
     lblColor_->setAutoFillBackground(true);
     lblColor_->installEventFilter(this);
-    swatchPicker_ = new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));  // owned by the swatch
+    // Owned by the swatch.
+    swatchPicker_ = new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));
 
     optRGB_ = new QRadioButton(this);
     optRGB_->setObjectName(QStringLiteral("optRGB"));
