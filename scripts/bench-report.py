@@ -51,6 +51,14 @@ try:
 except Exception:
     row("start-up", "n/a", "<= 1.2 x", "needs Xvfb")
 
+p = medians(load("pick"))
+read = next((v for n, v in p.items() if n.startswith("ReadOnePixel")), None)
+repaint = next((v for n, v in p.items() if n.startswith("MotionToRepaint")), None)
+row("screen pick: read one pixel", f"{read[0]:.0f} us" if read else "n/a", "",
+    "median of 9 repetitions, X11 root window, Xvfb")
+row("screen pick: motion to repaint", f"{repaint[0] / 1e3:.2f} ms" if repaint else "n/a", "<= 16 ms",
+    "median of 9; pointer motion, pixel read, swatch repainted on the X server")
+
 e = medians(load("exchange"))
 per_shape = {}
 for name, (us, b) in e.items():

@@ -11,6 +11,7 @@
 #include "host/ExchangeFailureMessage.h"
 #include "host/UnreachableClassFactory.h"
 #include "win32/SeparatorLine.h"
+#include "win32/SwatchPickerWin.h"
 #include "win32/Twips.h"
 #include "window/Layouts.h"
 #include "window/OnTop.h"
@@ -113,6 +114,9 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() {
     ready_ = false;
     xLine1_.reset();
+    if (swatchTip_ != nullptr) {
+        DestroyWindow(swatchTip_);
+    }
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -171,6 +175,9 @@ void MainWindow::createControls() {
         SetWindowSubclass(box, &MainWindow::BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     SetWindowSubclass(lblColor_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    swatchPicker_ =
+        std::make_unique<SwatchPickerWin>(lblColor_, static_cast<ExchangeEditor&>(*this));
+    addSwatchToolTip();
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
 }
@@ -192,6 +199,9 @@ void MainWindow::show() {
 int MainWindow::runMessageLoop() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (pickMessage(msg)) {
+            continue;
+        }
         if (hwnd_ != nullptr && IsDialogMessageW(hwnd_, &msg)) {
             continue;
         }
@@ -199,6 +209,47 @@ int MainWindow::runMessageLoop() {
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
+}
+
+bool MainWindow::pickMessage(const MSG& msg) {
+    if (!swatchPicker_ || (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)) {
+        return false;
+    }
+    if (swatchPicker_->isPicking()) {
+        swatchPicker_->pickKey(msg.wParam);
+        return true;  // no key reaches the window while picking
+    }
+    // Ctrl+P anywhere in the window starts a pick where the pointer is; no
+    // control of the window uses it.
+    if (msg.message == WM_KEYDOWN && msg.wParam == 'P' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0 && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd))) {
+        swatchPicker_->picker().startFromKeyboard();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::addSwatchToolTip() {
+    // Owned by no window: owned by the main window it kept that window out
+    // of the topmost band (seen under wine). It is destroyed with the window.
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (tip == nullptr) {
+        return;
+    }
+    swatchTip_ = tip;
+    static wchar_t text[] =
+        L"Drag from here to pick a color from anywhere on the screen (or press Ctrl+P).\n"
+        L"The right mouse button opens the options.";
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(lblColor_);
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -222,6 +273,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             handleCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) == lblColor_ && swatchPicker_ &&
+                swatchPicker_->previewBrush() != nullptr) {
+                return reinterpret_cast<LRESULT>(swatchPicker_->previewBrush());
+            }
             if (reinterpret_cast<HWND>(lParam) == lblColor_ && swatchBrush_ != nullptr) {
                 return reinterpret_cast<LRESULT>(swatchBrush_);
             }
@@ -401,6 +456,9 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
 LRESULT CALLBACK MainWindow::SwatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR selfData) {
     auto* self = reinterpret_cast<MainWindow*>(selfData);
+    if (self->swatchPicker_ && self->swatchPicker_->swatchMessage(message, wParam, lParam)) {
+        return message == WM_SETCURSOR ? TRUE : 0;
+    }
     std::int16_t button = 0;
     switch (message) {
         case WM_LBUTTONUP:

@@ -16,6 +16,7 @@ namespace tintwick {
 class ClassFactory;
 class ColorExchange;
 class SeparatorLine;
+class SwatchPickerWin;
 
 // The program's only window on Windows, built from the platform's own
 // controls: the color editor, the Get and Set buttons and the hidden options
@@ -98,6 +99,10 @@ class MainWindow : public EditorView, public ExchangeEditor, public StartupWindo
     int componentIndexOf(HWND box) const;
     bool isOwnControl(HWND window) const;
     void writeBox(HWND box, std::u16string_view text);
+    // The screen color pick's keys, and the key that starts it; true when
+    // the message was the pick's.
+    bool pickMessage(const MSG& msg);
+    void addSwatchToolTip();
 
     HWND hwnd_ = nullptr;
     float twipsPerPixelX_ = 15;
@@ -120,6 +125,8 @@ class MainWindow : public EditorView, public ExchangeEditor, public StartupWindo
     std::unique_ptr<SeparatorLine> xLine1_;
     HMENU mnuOpt_ = nullptr;
     HBRUSH swatchBrush_ = nullptr;
+    std::unique_ptr<SwatchPickerWin> swatchPicker_;  // the screen color pick on the swatch
+    HWND swatchTip_ = nullptr;
     HFONT font_ = nullptr;
 
     // The box being written from code: its own change notice is not the

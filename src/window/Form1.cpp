@@ -26,6 +26,7 @@
 #include "window/TextFit.h"
 #include "window/MessageBox.h"
 #include "window/OnTop.h"
+#include "window/SwatchPicker.h"
 
 namespace tintwick {
 namespace {
@@ -139,6 +140,8 @@ void Form1::createControls() {
     lblColor_->setLineWidth(1);
     lblColor_->setAutoFillBackground(true);
     lblColor_->installEventFilter(this);
+    // Owned by the swatch.
+    swatchPicker_ = new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));
 
     optRGB_ = new QRadioButton(this);
     optRGB_->setObjectName(QStringLiteral("optRGB"));
@@ -498,7 +501,7 @@ void Form1::setSwatchColor(std::uint32_t colorValue) {
     palette.setColor(QPalette::Window, color);
     lblColor_->setPalette(palette);
     lblColor_->setAccessibleDescription(
-        color.name(QColor::HexRgb).toUpper() +
+        color.name(QColor::HexRgb).toUpper() + swatchPicker_->descriptionNote(color) +
         QStringLiteral(". The right mouse button opens the options."));
 }
 

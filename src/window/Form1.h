@@ -24,6 +24,7 @@ namespace tintwick {
 class ClassFactory;
 class ColorExchange;
 class OuterEdgePlacement;
+class SwatchPicker;
 class xLine;
 class EditorBox;
 
@@ -105,6 +106,7 @@ class Form1 : public QWidget, public EditorView, public ExchangeEditor, public S
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
     QLabel* lblColor_ = nullptr;
+    SwatchPicker* swatchPicker_ = nullptr;  // the screen colour pick on the swatch
     QRadioButton* optRGB_ = nullptr;
     QRadioButton* optHex_ = nullptr;
     std::array<EditorBox*, 3> txtC_{};

@@ -190,6 +190,45 @@ xdotool key shift+F10; sleep 0.4
 refresh
 expect menu 1 "Shift+F10 opens the options menu from the keyboard"
 xdotool key Escape; sleep 0.3
+
+# The screen color pick: a drag from the swatch to a pixel of the window
+# manager's title bar takes the color the screen shows there; Escape during
+# a drag keeps the color the editor had.
+read -r ox oy < <(client_origin "$id")
+swatch_x=$((ox + 28)) swatch_y=$((oy + 56)) title_x=$((ox + 60)) title_y=$((oy - 8))
+root_pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
+pick_drag() {  # ends with the button held
+  xdotool mousemove "$swatch_x" "$swatch_y" mousedown 1; sleep 0.2
+  xdotool mousemove $((swatch_x + 12)) $((swatch_y - 10)); sleep 0.1
+  xdotool mousemove "$title_x" "$title_y"; sleep 0.4
+}
+before=$(tintwick_swatch "$id")
+title=$(root_pixel "$title_x" "$title_y")
+pick_drag
+[ "$(tintwick_swatch "$id")" = "$title" ] && pass "the swatch follows the pointer during a pick" ||
+  fail "during a pick the swatch shows $(tintwick_swatch "$id"), the screen $title"
+xdotool key Escape; sleep 0.2
+xdotool mouseup 1; sleep 0.4
+refresh
+expect txtHex F00000 "Escape during a pick keeps the color"
+[ "$(tintwick_swatch "$id")" = "$before" ] && pass "and restores the swatch" || fail "swatch after Escape: $(tintwick_swatch "$id")"
+pick_drag
+xdotool mouseup 1; sleep 0.4
+refresh
+expect txtHex "${title#\#}" "a release takes the screen's color into the hex box"
+expect txtC0 "$((16#${title:1:2}))" "and into the components"
+[ "$(tintwick_swatch "$id")" = "$title" ] && pass "the swatch shows the picked color" || fail "swatch after the pick: $(tintwick_swatch "$id")"
+# From the keyboard: Ctrl+P where the pointer is (the hex box's white
+# background, the window's own), the arrow keys one pixel, Enter takes.
+click_control txtC0
+xdotool key ctrl+a; xdotool type --delay 40 "7"; sleep 0.3
+xdotool mousemove $((ox + 122)) $((oy + 16))
+xdotool key ctrl+p; sleep 0.3
+xdotool key Left Left Left; sleep 0.3
+xdotool key Return; sleep 0.4
+refresh
+moved=$(root_pixel $((ox + 119)) $((oy + 16)))
+expect txtHex "${moved#\#}" "Ctrl+P, three pixels left, Enter takes that pixel's color"
 stop_wine $pid
 
 # 2. The same session, Windows and Linux builds side by side.

@@ -1,0 +1,13 @@
+#include "window/ScreenPixelReader.h"
+#include "window/UnavailablePixelReader.h"
+
+// Platforms whose screen the program cannot read yet.
+
+namespace tintwick {
+
+std::unique_ptr<ScreenPixelReader> CreateScreenPixelReader() {
+    return std::make_unique<UnavailablePixelReader>(
+        std::u16string(UnavailablePixelReader::kNoScreenAccess));
+}
+
+}  // namespace tintwick
