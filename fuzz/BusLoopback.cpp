@@ -1,96 +1,122 @@
 #include "BusLoopback.h"
 
-#include <QCoreApplication>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
-#include <QDBusServer>
-#include <QDBusVirtualObject>
-#include <QDir>
-#include <QEventLoop>
-#include <QTimer>
+#include <poll.h>
+#include <sys/socket.h>
+#include <systemd/sd-id128.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace tintwick::fuzz {
 namespace {
 
-constexpr int kReplyTimeoutMs = 5000;
-
 [[noreturn]] void Fatal(const char* what) {
     std::fprintf(stderr, "bus loopback: %s\n", what);
     std::abort();
 }
 
-}  // namespace
-
-// Answers every call on every path of the server's end.
-class BusLoopback::Receiver : public QDBusVirtualObject {
-  public:
-    const Answer* answer = nullptr;
-    bool answered = false;
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.type() != QDBusMessage::MethodCallMessage || !answer) {
-            return false;
-        }
-        answered = connection.send((*answer)(message));
-        if (!answered) {
-            // Never leave the caller waiting for its timeout.
-            connection.send(message.createErrorReply(QStringLiteral("org.tintwick.Fuzz.NotSent"),
-                                                     QStringLiteral("reply not marshalled")));
-        }
-        return true;
-    }
+struct Pending {
+    sd_bus_message* reply = nullptr;
 };
 
-BusLoopback::BusLoopback()
-    : receiver_(std::make_unique<Receiver>()),
-      server_(std::make_unique<QDBusServer>(QStringLiteral("unix:tmpdir=") + QDir::tempPath())) {
-    if (!server_->isConnected()) {
-        Fatal("cannot listen");
+int OnReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    static_cast<Pending*>(userdata)->reply = sd_bus_message_ref(message);
+    return 1;
+}
+
+}  // namespace
+
+BusLoopback::BusLoopback() {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) < 0) {
+        Fatal("no socket pair");
     }
-    server_->setAnonymousAuthenticationAllowed(true);
-    QObject::connect(server_.get(), &QDBusServer::newConnection,
-                     [this](const QDBusConnection& connection) {
-                         serverEnd_ = connection;
-                         serverEnd_->registerVirtualObject(QStringLiteral("/"), receiver_.get(),
-                                                           QDBusConnection::SubPath);
-                     });
-    clientEnd_ = QDBusConnection::connectToPeer(server_->address(),
-                                                QStringLiteral("tintwick-fuzz-loopback"));
-    for (int i = 0; i < 3000 && !(serverEnd_ && clientEnd_->isConnected()); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    sd_bus* client = nullptr;
+    sd_id128_t id{};
+    if (sd_bus_new(&server_) < 0 || sd_bus_set_fd(server_, fds[0], fds[0]) < 0 ||
+        sd_id128_randomize(&id) < 0 || sd_bus_set_server(server_, 1, id) < 0 ||
+        sd_bus_start(server_) < 0 ||
+        sd_bus_add_filter(server_, &filter_, &BusLoopback::receive, this) < 0) {
+        Fatal("no answering end");
     }
-    if (!serverEnd_ || !clientEnd_->isConnected()) {
-        Fatal("cannot connect to itself");
+    if (sd_bus_new(&client) < 0 || sd_bus_set_fd(client, fds[1], fds[1]) < 0 ||
+        sd_bus_start(client) < 0) {
+        Fatal("no client end");
     }
+    client_ = std::make_unique<BusConnection>(client, true);
 }
 
 BusLoopback::~BusLoopback() {
-    if (clientEnd_) {
-        QDBusConnection::disconnectFromPeer(clientEnd_->name());
+    client_.reset();
+    sd_bus_slot_unref(filter_);
+    sd_bus_flush_close_unref(server_);
+}
+
+BusMessage BusLoopback::newCall(const char* path, const char* interface, const char* member) {
+    return client_->newCall({}, path, interface, member);
+}
+
+int BusLoopback::receive(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto& self = *static_cast<BusLoopback*>(userdata);
+    std::uint8_t type = 0;
+    if (sd_bus_message_get_type(message, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL ||
+        !self.answer_) {
+        return 0;
+    }
+    BusMessage call(sd_bus_message_ref(message));
+    BusMessage reply = (*self.answer_)(call);
+    self.answered_ = reply && sd_bus_send(self.server_, reply.get(), nullptr) >= 0;
+    if (!self.answered_) {
+        // Never leave the caller waiting.
+        sd_bus_reply_method_errorf(message, "org.tintwick.Fuzz.NotSent", "reply not built");
+    }
+    return 1;
+}
+
+void BusLoopback::pumpBoth() {
+    bool progress = true;
+    while (progress) {
+        progress = false;
+        while (sd_bus_process(server_, nullptr) > 0) {
+            progress = true;
+        }
+        while (sd_bus_process(client_->get(), nullptr) > 0) {
+            progress = true;
+        }
     }
 }
 
-std::optional<QDBusMessage> BusLoopback::exchange(const QDBusMessage& call, const Answer& answer) {
-    receiver_->answer = &answer;
-    receiver_->answered = false;
-    QDBusPendingCall pending = clientEnd_->asyncCall(call, kReplyTimeoutMs);
-    if (!pending.isFinished()) {
-        QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        if (!watcher.isFinished()) {
-            loop.exec();
-        }
+std::optional<BusMessage> BusLoopback::exchange(const BusMessage& call, const Answer& answer) {
+    answer_ = &answer;
+    answered_ = false;
+    Pending pending;
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_call_async(client_->get(), &slot, call.get(), OnReply, &pending, 5000000) < 0) {
+        Fatal("call not sent");
     }
-    receiver_->answer = nullptr;
-    if (!receiver_->answered) {
+    for (int round = 0; !pending.reply && round < 100000; ++round) {
+        pumpBoth();
+        if (pending.reply) {
+            break;
+        }
+        pollfd both[2] = {{sd_bus_get_fd(server_), POLLIN, 0},
+                          {sd_bus_get_fd(client_->get()), POLLIN, 0}};
+        const int serverEvents = sd_bus_get_events(server_);
+        const int clientEvents = sd_bus_get_events(client_->get());
+        both[0].events = short(serverEvents > 0 ? serverEvents : POLLIN);
+        both[1].events = short(clientEvents > 0 ? clientEvents : POLLIN);
+        poll(both, 2, 100);
+    }
+    sd_bus_slot_unref(slot);
+    answer_ = nullptr;
+    if (!pending.reply) {
+        Fatal("no reply");
+    }
+    BusMessage reply(pending.reply);
+    if (!answered_) {
         return std::nullopt;
     }
-    return pending.reply();
+    return reply;
 }
 
 }  // namespace tintwick::fuzz

@@ -1,43 +1,49 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusServer>
-#include <QString>
+#include <systemd/sd-bus.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "bus/BusConnection.h"
+#include "bus/BusMessage.h"
+
 namespace tintwick::fuzz {
 
-// Two ends of a private peer-to-peer bus connection inside this process.
-// What one end sends is marshalled, goes through a socket and is demarshalled
-// at the other end, so both ends see messages exactly as they would from
-// another program: real signatures, containers as QDBusArgument.
-// Needs a QCoreApplication; runs its event loop while a message is under way.
+// Two ends of a direct connection inside this process, over a socket pair:
+// the client end as Tintwick opens one, the answering end in server mode as
+// a host runs it. What one end sends is marshalled, goes through the socket
+// and is parsed at the other end, so both ends see messages exactly as they
+// would from another program.
 class BusLoopback {
   public:
-    // The answering end's reply to a call as it arrived there.
-    using Answer = std::function<QDBusMessage(const QDBusMessage& call)>;
+    // The answering end's reply to a call as it arrived there; an empty
+    // message when the reply could not be built.
+    using Answer = std::function<BusMessage(BusMessage& call)>;
 
-    // Aborts the process when the connection cannot be made: a fuzz target
-    // without it would test nothing.
+    // Aborts the process when the connection cannot be made: a test or fuzz
+    // target without it would test nothing.
     BusLoopback();
     ~BusLoopback();
     BusLoopback(const BusLoopback&) = delete;
     BusLoopback& operator=(const BusLoopback&) = delete;
 
-    // Sends `call` (its service is ignored) and returns the reply as the
-    // calling end received it; nullopt when the call or the reply could not
-    // be sent, i.e. Qt refused to marshal it.
-    std::optional<QDBusMessage> exchange(const QDBusMessage& call, const Answer& answer);
+    // A call from the client end, to be given its arguments.
+    BusMessage newCall(const char* path, const char* interface, const char* member);
+    // Sends `call` and returns the reply as the client end received it;
+    // nullopt when the answering end could not build one.
+    std::optional<BusMessage> exchange(const BusMessage& call, const Answer& answer);
 
   private:
-    class Receiver;
-    std::unique_ptr<Receiver> receiver_;
-    std::unique_ptr<QDBusServer> server_;
-    std::optional<QDBusConnection> serverEnd_;
-    std::optional<QDBusConnection> clientEnd_;
+    static int receive(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    void pumpBoth();
+
+    std::unique_ptr<BusConnection> client_;
+    sd_bus* server_ = nullptr;
+    sd_bus_slot* filter_ = nullptr;
+    const Answer* answer_ = nullptr;
+    bool answered_ = false;
 };
 
 }  // namespace tintwick::fuzz

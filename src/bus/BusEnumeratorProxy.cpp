@@ -1,6 +1,5 @@
 #include "bus/BusEnumeratorProxy.h"
 
-#include <QDBusVariant>
 #include <utility>
 
 #include "bus/BusNames.h"
@@ -8,7 +7,7 @@
 
 namespace tintwick {
 
-BusEnumeratorProxy::BusEnumeratorProxy(std::shared_ptr<const BusPeer> peer, QString path)
+BusEnumeratorProxy::BusEnumeratorProxy(std::shared_ptr<const BusPeer> peer, std::string path)
     : peer_(std::move(peer)), path_(std::move(path)) {}
 
 BusEnumeratorProxy::~BusEnumeratorProxy() {
@@ -16,21 +15,21 @@ BusEnumeratorProxy::~BusEnumeratorProxy() {
 }
 
 HostResult<std::optional<Variant>> BusEnumeratorProxy::Next() {
-    const QString member = QStringLiteral("Next");
-    HostResult<QDBusMessage> reply =
-        peer_->call(path_, QLatin1String(bus::kObjectInterface), member, {}, QStringLiteral("bv"),
-                    Route::Enumeration);
+    const char* member = "Next";
+    HostResult<BusMessage> reply = peer_->call(peer_->newCall(path_, bus::kObjectInterface, member),
+                                               member, "bv", Route::Enumeration);
     if (!reply) {
         return std::move(reply).failure();
     }
-    const QVariantList replied = reply.value().arguments();
+    bool more = false;
+    reply.value().readBool(more);
     // Decoded also at the end, so that an object sent along is released.
-    HostResult<Variant> item = BusObjectProxy::FromReplyValue(
-        peer_, replied.value(1).value<QDBusVariant>().variant(), member, Route::Enumeration);
+    HostResult<Variant> item =
+        BusObjectProxy::FromReplyValue(peer_, reply.value(), member, Route::Enumeration);
     if (!item) {
         return std::move(item).failure();
     }
-    if (!replied.value(0).toBool()) {
+    if (!more) {
         return std::optional<Variant>();
     }
     return std::optional<Variant>(std::move(item).value());

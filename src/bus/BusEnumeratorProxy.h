@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+#include <string>
 
 #include "bus/BusPeer.h"
 #include "host/HostObject.h"
@@ -12,7 +12,7 @@ namespace tintwick {
 // call. Destroying it releases the host's enumerator.
 class BusEnumeratorProxy final : public Enumerator {
   public:
-    BusEnumeratorProxy(std::shared_ptr<const BusPeer> peer, QString path);
+    BusEnumeratorProxy(std::shared_ptr<const BusPeer> peer, std::string path);
     ~BusEnumeratorProxy() override;
     BusEnumeratorProxy(const BusEnumeratorProxy&) = delete;
     BusEnumeratorProxy& operator=(const BusEnumeratorProxy&) = delete;
@@ -21,7 +21,7 @@ class BusEnumeratorProxy final : public Enumerator {
 
   private:
     std::shared_ptr<const BusPeer> peer_;
-    QString path_;
+    std::string path_;
 };
 
 }  // namespace tintwick

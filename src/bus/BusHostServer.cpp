@@ -1,26 +1,28 @@
 #include "bus/BusHostServer.h"
 
-#include <QDBusArgument>
-#include <QDBusConnectionInterface>
-#include <QDBusObjectPath>
-#include <QDBusReply>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
+#include <systemd/sd-id128.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "bus/BusDirectListener.h"
 #include "bus/BusNames.h"
+#include "bus/BusServerConnection.h"
 #include "bus/BusValue.h"
+#include "host/DrawingHost.h"
 #include "host/HostIdentifiers.h"
 #include "host/HostInterfaces.h"
+#include "host/StandInClassFactory.h"
 
 namespace tintwick {
 namespace {
 
-const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
-const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
-const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
-const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+constexpr char kUnknownObject[] = "org.freedesktop.DBus.Error.UnknownObject";
+constexpr char kUnknownMethod[] = "org.freedesktop.DBus.Error.UnknownMethod";
+constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
+constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
 
 constexpr std::u16string_view kForeignObject =
     u"the object does not belong to this drawing application.";
@@ -29,109 +31,178 @@ HostFailure Refusal(std::u16string reason) {
     return HostFailure{{}, std::move(reason), false};
 }
 
-std::optional<Guid> GuidArgument(const QDBusMessage& call) {
-    return ParseGuid(call.arguments().value(0).toString().toStdU16String());
+bool Is(const BusMessage& call, const char* member, const char* signature = "") {
+    return call.member() == member && call.signature() == signature;
+}
+
+std::optional<Guid> GuidArgument(BusMessage& call) {
+    std::string text;
+    if (!call.readText(text)) {
+        return std::nullopt;
+    }
+    return ParseGuid(FromUtf8(text));
+}
+
+// --- replies ---------------------------------------------------------------------
+
+void Send(BusMessage& reply) {
+    if (reply) {
+        sd_bus_send(nullptr, reply.get(), nullptr);
+    }
+}
+
+void ReplyError(BusMessage& call, const char* name, std::string_view text) {
+    if (!call.expectsReply()) {
+        return;
+    }
+    sd_bus_message* reply = nullptr;
+    const std::string copy(text);
+    if (sd_bus_message_new_method_errorf(call.get(), &reply, name, "%s", copy.c_str()) >= 0) {
+        BusMessage message(reply);
+        Send(message);
+    }
+}
+
+void ReplyFailure(BusMessage& call, const HostFailure& failure) {
+    ReplyError(call, failure.hostGone ? bus::kErrorHostGone : bus::kErrorFailed,
+               failure.reason.empty() ? std::string("the drawing application gave no reason.")
+                                      : ToUtf8(failure.reason));
+}
+
+void ReplyUnknown(BusMessage& call) {
+    ReplyError(call, kUnknownMethod, "no such member or wrong arguments.");
+}
+
+// A reply to be filled; empty when the caller wants none.
+BusMessage NewReply(BusMessage& call) {
+    sd_bus_message* reply = nullptr;
+    if (!call.expectsReply() || sd_bus_message_new_method_return(call.get(), &reply) < 0) {
+        return BusMessage();
+    }
+    return BusMessage(reply);
+}
+
+// Sends a filled reply, or a failure when the values would not go in.
+void SendBuilt(BusMessage& call, BusMessage& reply, bool built) {
+    if (!reply) {
+        return;
+    }
+    if (!built) {
+        ReplyFailure(call, Refusal(u"the drawing application gave a value that cannot be sent."));
+        return;
+    }
+    Send(reply);
+}
+
+void Reply(BusMessage& call) {
+    BusMessage reply = NewReply(call);
+    Send(reply);
+}
+
+void ReplyInt(BusMessage& call, std::int32_t value) {
+    BusMessage reply = NewReply(call);
+    SendBuilt(call, reply, reply && reply.addInt(value));
+}
+
+void ReplyPath(BusMessage& call, const std::string& path) {
+    BusMessage reply = NewReply(call);
+    SendBuilt(call, reply, reply && reply.addPath(path));
 }
 
 }  // namespace
 
-// Receives every call under the root path and hands it to the server on the
-// server's own thread.
-class BusHostServer::Dispatcher : public QDBusVirtualObject {
-  public:
-    explicit Dispatcher(BusHostServer& server) : server_(server) {}
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
-        server_.handle(message);
-        return true;
-    }
-
-  private:
-    BusHostServer& server_;
-};
-
-BusHostServer::BusHostServer(QDBusConnection connection, std::shared_ptr<DrawingHost> host,
+BusHostServer::BusHostServer(std::shared_ptr<ClassFactory> factory,
+                             std::function<std::int64_t()> liveObjects, BusServerOptions options,
                              QObject* parent)
     : QObject(parent),
-      connection_(std::move(connection)),
-      host_(std::move(host)),
-      factory_(host_),
-      dispatcher_(std::make_unique<Dispatcher>(*this)) {
-    RegisterBusTypes();
-}
+      factory_(std::move(factory)),
+      liveObjects_(std::move(liveObjects)),
+      options_(options) {}
+
+BusHostServer::BusHostServer(std::shared_ptr<DrawingHost> host, BusServerOptions options,
+                             QObject* parent)
+    : BusHostServer(
+          std::make_shared<StandInClassFactory>(host),
+          [host] { return std::int64_t(host->liveObjectCount()); }, options, parent) {}
 
 BusHostServer::~BusHostServer() {
-    if (connection_.isConnected()) {
-        for (const QString& name : std::as_const(ownedNames_)) {
-            connection_.interface()->unregisterService(name);
-        }
-        if (listening_) {
-            connection_.disconnect(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                SLOT(nameOwnerChanged(QString, QString, QString)));
-        }
+    sd_bus_slot_unref(ownerWatch_);
+    // The connections go before the objects, and the objects before the
+    // model they are views of.
+    delete listener_;
+    for (BusServerConnection* connection : findChildren<BusServerConnection*>()) {
+        delete connection;
     }
-    if (registeredObjects_) {
-        connection_.unregisterObject(QLatin1String(bus::kRootPath),
-                                     QDBusConnection::UnregisterTree);
-    }
-    // The objects go before the host they are views of.
     exports_.clear();
+    paths_.clear();
 }
 
 bool BusHostServer::start(QString* error) {
-    const auto fail = [error](QString text) {
+    const auto fail = [error](const QString& text) {
         if (error) {
-            *error = std::move(text);
+            *error = text;
         }
         return false;
     };
-    if (!connection_.isConnected()) {
-        return fail(QStringLiteral("not connected to the session bus: ") +
-                    connection_.lastError().message());
-    }
-    // Clients that leave are noticed from the first call on: the watch is in
-    // place before any name can be asked for.
-    if (!listening_) {
-        listening_ = connection_.connect(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-            SLOT(nameOwnerChanged(QString, QString, QString)));
-        if (!listening_) {
+    if (!session_) {
+        sd_bus* bus = nullptr;
+        const int r = sd_bus_open_user(&bus);
+        if (r < 0) {
+            return fail(QStringLiteral("not connected to the session bus: ") +
+                        QString::fromLocal8Bit(strerror(-r)));
+        }
+        session_ = new BusServerConnection(
+            bus, std::string(),
+            [this](BusServerConnection& from, BusMessage& call) { return handle(from, call); },
+            this);
+        // Clients that leave are noticed from the first call on: the watch
+        // is in place before any name can be asked for.
+        const int watched = sd_bus_match_signal(
+            bus, &ownerWatch_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "NameOwnerChanged",
+            [](sd_bus_message* message, void* userdata, sd_bus_error*) {
+                const char* name = nullptr;
+                const char* oldOwner = nullptr;
+                const char* newOwner = nullptr;
+                if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 &&
+                    name[0] == ':' && newOwner[0] == '\0') {
+                    // A unique name losing its owner is a client leaving the bus.
+                    static_cast<BusHostServer*>(userdata)->dropClient(name);
+                }
+                return 0;
+            },
+            this);
+        if (watched < 0) {
             return fail(QStringLiteral("cannot watch the clients on the bus: ") +
-                        connection_.lastError().message());
+                        QString::fromLocal8Bit(strerror(-watched)));
         }
     }
-    if (!registeredObjects_) {
-        registeredObjects_ = connection_.registerVirtualObject(
-            QLatin1String(bus::kRootPath), dispatcher_.get(), QDBusConnection::SubPath);
-        if (!registeredObjects_) {
-            return fail(QStringLiteral("the object path %1 is already in use on this connection.")
-                            .arg(QLatin1String(bus::kRootPath)));
+    if (options_.offerDirect && !listener_) {
+        auto* listener = new BusDirectListener([this](int fd) { acceptDirect(fd); }, this);
+        if (options_.allowedUser) {
+            listener->setAllowedUser(*options_.allowedUser);
         }
+        QString why;
+        if (!listener->listen(options_.abstractSocket, &why)) {
+            delete listener;
+            return fail(QStringLiteral("cannot offer a direct connection: ") + why);
+        }
+        listener_ = listener;
     }
     for (const Guid& classId : {kApplicationClass, kColorClass}) {
-        const QString name = BusServiceName(classId);
-        if (ownedNames_.contains(name)) {
-            continue;
+        const std::string name = BusServiceName(classId);
+        const int r = sd_bus_request_name(session_->get(), name.c_str(), 0);
+        if (r == -EEXIST) {
+            return fail(QStringLiteral("the name %1 is already owned by another program.")
+                            .arg(QString::fromStdString(name)));
         }
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> answer =
-            connection_.interface()->registerService(
-                name, QDBusConnectionInterface::DontQueueService,
-                QDBusConnectionInterface::DontAllowReplacement);
-        if (!answer.isValid()) {
-            return fail(QStringLiteral("the bus refused the name %1: %2")
-                            .arg(name, answer.error().message()));
-        }
-        if (answer.value() != QDBusConnectionInterface::ServiceRegistered) {
+        if (r < 0) {
             return fail(
-                QStringLiteral("the name %1 is already owned by another program.").arg(name));
+                QStringLiteral("the bus refused the name %1: %2")
+                    .arg(QString::fromStdString(name), QString::fromLocal8Bit(strerror(-r))));
         }
-        ownedNames_.append(name);
     }
+    session_->pump();
     return true;
 }
 
@@ -139,228 +210,283 @@ std::int64_t BusHostServer::exportedObjectCount() const {
     return static_cast<std::int64_t>(exports_.size());
 }
 
-void BusHostServer::aboutToHandle(const QDBusMessage&) {}
+std::string BusHostServer::directAddress() const {
+    return listener_ ? listener_->address() : std::string();
+}
 
-void BusHostServer::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
-    // A unique name losing its owner is a client leaving the bus.
-    if (name.startsWith(QLatin1Char(':')) && newOwner.isEmpty()) {
-        dropClient(name);
+int BusHostServer::refusedClientCount() const {
+    return listener_ ? listener_->refusedCount() : 0;
+}
+
+void BusHostServer::aboutToHandle(std::string_view, std::string_view) {}
+
+void BusHostServer::acceptDirect(int fd) {
+    sd_bus* bus = nullptr;
+    sd_id128_t id{};
+    if (sd_bus_new(&bus) < 0) {
+        close(fd);
+        return;
     }
+    if (sd_bus_set_fd(bus, fd, fd) < 0 || sd_id128_randomize(&id) < 0 ||
+        sd_bus_set_server(bus, 1, id) < 0 || sd_bus_start(bus) < 0) {
+        sd_bus_unref(bus);
+        return;
+    }
+    const std::string client = "direct-" + std::to_string(nextDirectClient_++);
+    auto* connection = new BusServerConnection(
+        bus, client,
+        [this](BusServerConnection& from, BusMessage& call) { return handle(from, call); }, this);
+    connect(connection, &BusServerConnection::closed, this, [this, connection] {
+        dropClient(connection->client());
+        connection->deleteLater();
+    });
 }
 
 // --- dispatch -------------------------------------------------------------------
 
-void BusHostServer::handle(const QDBusMessage& call) {
-    aboutToHandle(call);
-    if (call.type() != QDBusMessage::MethodCallMessage) {
-        return;
+bool BusHostServer::handle(BusServerConnection& from, BusMessage& call) {
+    const std::string_view path = call.path();
+    if (!path.starts_with(bus::kRootPath)) {
+        return false;
     }
-    const QString path = call.path();
-    if (path == QLatin1String(bus::kRootPath)) {
-        handleRoot(call);
-        return;
+    // On a direct connection the connection is the client, whatever a
+    // message says of its sender.
+    const std::string client = from.client().empty() ? std::string(call.sender()) : from.client();
+    std::string invoked;
+    if (call.member() == "Invoke") {
+        call.readText(invoked);
+        call.rewind();
     }
-    static const QString kApplicationPath = BusClassPath(kApplicationClass);
-    static const QString kColourPath = BusClassPath(kColorClass);
+    aboutToHandle(call.member(), invoked);
+    if (path == bus::kRootPath) {
+        handleRoot(call, client);
+        return true;
+    }
+    static const std::string kApplicationPath = BusClassPath(kApplicationClass);
+    static const std::string kColourPath = BusClassPath(kColorClass);
     if (path == kApplicationPath) {
-        handleClass(call, kApplicationClass);
-        return;
+        handleClass(call, client, kApplicationClass);
+        return true;
     }
     if (path == kColourPath) {
-        handleClass(call, kColorClass);
-        return;
+        handleClass(call, client, kColorClass);
+        return true;
     }
-    const auto found = exports_.find(path);
+    const std::string key(path);
+    const auto found = exports_.find(key);
     if (found == exports_.end()) {
-        replyError(call, kUnknownObject, QStringLiteral("no such object."));
-        return;
+        ReplyError(call, kUnknownObject, "no such object.");
+        return true;
     }
-    if (found->second.client != call.service()) {
-        replyError(call, kAccessDenied, QStringLiteral("the object belongs to another client."));
-        return;
+    if (found->second.client != client) {
+        ReplyError(call, kAccessDenied, "the object belongs to another client.");
+        return true;
     }
-    handleObject(call, path, found->second);
+    handleObject(call, client, key, found->second);
+    return true;
 }
 
-void BusHostServer::handleRoot(const QDBusMessage& call) {
-    if (call.interface() == QLatin1String(bus::kObjectInterface) &&
-        call.member() == QLatin1String("Release") && call.signature() == QLatin1String("ao")) {
-        const QList<QDBusObjectPath> paths =
-            qdbus_cast<QList<QDBusObjectPath>>(call.arguments().value(0));
-        for (const QDBusObjectPath& path : paths) {
+void BusHostServer::handleRoot(BusMessage& call, const std::string& client) {
+    if (call.interface() == bus::kObjectInterface && Is(call, "Release", "ao")) {
+        std::vector<std::string> paths;
+        if (call.enter('a', "o")) {
+            std::string path;
+            while (call.readPath(path)) {
+                paths.push_back(path);
+            }
+            call.exit();
+        }
+        for (const std::string& path : paths) {
             // A client releases only what it holds itself.
-            const auto found = exports_.find(path.path());
-            if (found != exports_.end() && found->second.client == call.service()) {
-                release(path.path());
+            const auto found = exports_.find(path);
+            if (found != exports_.end() && found->second.client == client) {
+                release(path);
             }
         }
-        reply(call);
+        Reply(call);
         return;
     }
-    replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));
+    if (call.interface() == bus::kHostInterface && Is(call, "DirectAddress") && listener_) {
+        BusMessage reply = NewReply(call);
+        SendBuilt(call, reply, reply && reply.addText(listener_->address()));
+        return;
+    }
+    ReplyUnknown(call);
 }
 
-void BusHostServer::handleClass(const QDBusMessage& call, const Guid& classId) {
-    const QString member = call.member();
-    if (call.interface() != QLatin1String(bus::kFactoryInterface)) {
-        replyError(call, kUnknownMethod, QStringLiteral("no such interface."));
+void BusHostServer::handleClass(BusMessage& call, const std::string& client, const Guid& classId) {
+    if (call.interface() != bus::kFactoryInterface) {
+        ReplyError(call, kUnknownMethod, "no such interface.");
         return;
     }
-    if (member == QLatin1String("CreateInstance") && call.signature() == QLatin1String("s")) {
+    if (Is(call, "CreateInstance", "s")) {
         const std::optional<Guid> interfaceId = GuidArgument(call);
         if (!interfaceId) {
-            replyError(call, kInvalidArgs, QStringLiteral("not an interface identifier."));
+            ReplyError(call, kInvalidArgs, "not an interface identifier.");
             return;
         }
-        HostResult<ObjectRef> created = factory_.createInstance(classId, *interfaceId);
+        HostResult<ObjectRef> created = factory_->createInstance(classId, *interfaceId);
         if (!created) {
-            replyFailure(call, created.failure());
+            ReplyFailure(call, created.failure());
             return;
         }
         if (!created.value()) {
-            replyFailure(call, Refusal(u"the drawing application gave no object."));
+            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
             return;
         }
-        reply(
-            call,
-            {QVariant::fromValue(QDBusObjectPath(exportObject(call.service(), created.value())))});
+        ReplyPath(call, exportObject(client, created.value()));
         return;
     }
-    if (member == QLatin1String("Ping") && call.signature().isEmpty()) {
-        reply(call);
+    if (Is(call, "Ping")) {
+        Reply(call);
         return;
     }
-    if (member == QLatin1String("Diagnostics") && call.signature().isEmpty()) {
-        reply(call, {qint64(host_->liveObjectCount()), qint64(exportedObjectCount())});
+    if (Is(call, "Diagnostics")) {
+        const std::int64_t live = liveObjects_ ? liveObjects_() : -1;
+        const std::int64_t exported = exportedObjectCount();
+        BusMessage reply = NewReply(call);
+        SendBuilt(call, reply,
+                  reply && sd_bus_message_append(reply.get(), "xx", live, exported) >= 0);
         return;
     }
-    replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));
+    ReplyUnknown(call);
 }
 
-void BusHostServer::handleObject(const QDBusMessage& call, const QString& path, Export& entry) {
-    if (call.interface() == QLatin1String(bus::kObjectInterface)) {
-        handleGeneric(call, path, entry);
+void BusHostServer::handleObject(BusMessage& call, const std::string& client,
+                                 const std::string& path, Export& entry) {
+    if (call.interface() == bus::kObjectInterface) {
+        handleGeneric(call, client, path, entry);
         return;
     }
     const std::optional<Guid> interfaceId = InterfaceOfBusName(call.interface());
     if (!interfaceId || !entry.object) {
-        replyError(call, kUnknownMethod, QStringLiteral("no such interface."));
+        ReplyError(call, kUnknownMethod, "no such interface.");
         return;
     }
     // A copy: the call may hand out or free objects, and with them this entry.
     const ObjectRef object = entry.object;
-    handleTyped(call, *interfaceId, object);
+    handleTyped(call, client, *interfaceId, object);
 }
 
-void BusHostServer::handleGeneric(const QDBusMessage& call, const QString& path, Export& entry) {
-    const QString member = call.member();
-    const QString signature = call.signature();
-    if (member == QLatin1String("Release") && signature.isEmpty()) {
+namespace {
+
+// A value of the model as it goes on the bus: objects are handed to the
+// client as paths of its own.
+template <class ExportFn>
+BusValue ToBusValue(const Variant& v, ExportFn&& exportObject) {
+    BusValue value;
+    if (const ObjectRef held = ObjectIn(v)) {
+        value = BusObjectPath{exportObject(held)};
+    } else {
+        std::visit(
+            [&value](const auto& item) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(item)>, ObjectRef>) {
+                    value = item;
+                }
+            },
+            v);
+    }
+    return value;
+}
+
+}  // namespace
+
+void BusHostServer::handleGeneric(BusMessage& call, const std::string& client,
+                                  const std::string& path, Export& entry) {
+    if (Is(call, "Release")) {
         release(path);
-        reply(call);
+        Reply(call);
         return;
     }
+    const auto exportHere = [&](const ObjectRef& object) { return exportObject(client, object); };
     if (entry.enumerator) {
-        if (member == QLatin1String("Next") && signature.isEmpty()) {
+        if (Is(call, "Next")) {
             const std::shared_ptr<Enumerator> enumerator = entry.enumerator;
             HostResult<std::optional<Variant>> next = enumerator->Next();
             if (!next) {
-                replyFailure(call, next.failure());
+                ReplyFailure(call, next.failure());
                 return;
             }
-            if (!next.value()) {
-                reply(call, {false, QVariant::fromValue(QDBusVariant(EncodeBusValue({})))});
-                return;
-            }
-            const Variant& item = *next.value();
-            BusValue value;
-            if (const ObjectRef object = ObjectIn(item)) {
-                value = QDBusObjectPath(exportObject(call.service(), object));
-            } else {
-                std::visit(
-                    [&value](const auto& v) {
-                        if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, ObjectRef>) {
-                            value = v;
-                        }
-                    },
-                    item);
-            }
-            reply(call, {true, QVariant::fromValue(QDBusVariant(EncodeBusValue(value)))});
+            const bool more = next.value().has_value();
+            const BusValue value = more ? ToBusValue(*next.value(), exportHere) : BusValue();
+            BusMessage reply = NewReply(call);
+            SendBuilt(call, reply, reply && reply.addBool(more) && AppendBusValue(reply, value));
             return;
         }
-        replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));
+        ReplyUnknown(call);
         return;
     }
     const ObjectRef object = entry.object;
-    if (member == QLatin1String("QueryInterface") && signature == QLatin1String("s")) {
+    if (Is(call, "QueryInterface", "s")) {
         const std::optional<Guid> interfaceId = GuidArgument(call);
         if (!interfaceId) {
-            replyError(call, kInvalidArgs, QStringLiteral("not an interface identifier."));
+            ReplyError(call, kInvalidArgs, "not an interface identifier.");
             return;
         }
         HostResult<ObjectRef> answer = object->queryInterface(*interfaceId);
         if (!answer) {
-            replyFailure(call, answer.failure());
+            ReplyFailure(call, answer.failure());
             return;
         }
         if (!answer.value()) {
-            replyFailure(call, Refusal(u"the drawing application gave no object."));
+            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
             return;
         }
-        reply(call,
-              {QVariant::fromValue(QDBusObjectPath(exportObject(call.service(), answer.value())))});
+        ReplyPath(call, exportObject(client, answer.value()));
         return;
     }
-    if (member == QLatin1String("Invoke") && signature == QLatin1String("sa(bv)")) {
-        handleInvoke(call, object);
+    if (Is(call, "Invoke", "sa(bv)")) {
+        handleInvoke(call, client, object);
         return;
     }
-    if (member == QLatin1String("NewEnum") && signature.isEmpty()) {
+    if (Is(call, "NewEnum")) {
         HostResult<std::shared_ptr<Enumerator>> opened = object->newEnum();
         if (!opened) {
-            replyFailure(call, opened.failure());
+            ReplyFailure(call, opened.failure());
             return;
         }
         if (!opened.value()) {
-            replyFailure(call, Refusal(u"the drawing application gave no enumerator."));
+            ReplyFailure(call, Refusal(u"the drawing application gave no enumerator."));
             return;
         }
         const std::shared_ptr<Enumerator> enumerator = opened.value();
-        const QString enumPath = exportFor(call.service(), enumerator.get(), nullptr, enumerator);
-        reply(call, {QVariant::fromValue(QDBusObjectPath(enumPath))});
+        ReplyPath(call, exportFor(client, enumerator.get(), nullptr, enumerator));
         return;
     }
-    replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));
+    ReplyUnknown(call);
 }
 
-void BusHostServer::handleInvoke(const QDBusMessage& call, const ObjectRef& object) {
-    const QString client = call.service();
-    const std::u16string member = call.arguments().value(0).toString().toStdU16String();
-    BusArgumentList received;
-    call.arguments().value(1).value<QDBusArgument>() >> received;
+void BusHostServer::handleInvoke(BusMessage& call, const std::string& client,
+                                 const ObjectRef& object) {
+    std::string memberText;
+    call.readText(memberText);
+    const std::u16string member = FromUtf8(memberText);
 
     std::vector<Argument> arguments;
-    arguments.reserve(std::size_t(received.size()));
-    for (const BusArgument& argument : std::as_const(received)) {
-        const std::optional<BusValue> value = DecodeBusValue(argument.value.variant());
+    bool wellFormed = call.enter('a', "(bv)");
+    while (wellFormed && call.peek() == 'r') {
+        Argument taken;
+        bool byReference = false;
+        wellFormed = call.enter('r', "bv") && call.readBool(byReference);
+        const std::optional<BusValue> value = wellFormed ? ReadBusValue(call) : std::nullopt;
+        wellFormed = wellFormed && call.exit();
         if (!value) {
-            replyError(call, kInvalidArgs, QStringLiteral("an argument is not of a known type."));
+            ReplyError(call, kInvalidArgs, "an argument is not of a known type.");
             return;
         }
-        Argument taken;
-        taken.byReference = argument.byReference;
-        if (const auto* path = std::get_if<QDBusObjectPath>(&*value)) {
+        taken.byReference = byReference;
+        if (const auto* path = std::get_if<BusObjectPath>(&*value)) {
             // Only objects this client holds can be named: never a path of
             // another client, never anything else on this host.
-            taken.value = ownObject(client, path->path());
+            taken.value = ownObject(client, path->path);
             if (!ObjectIn(taken.value)) {
-                replyFailure(call, Refusal(std::u16string(kForeignObject)));
+                ReplyFailure(call, Refusal(std::u16string(kForeignObject)));
                 return;
             }
         } else {
             std::visit(
                 [&taken](const auto& v) {
-                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, QDBusObjectPath>) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, BusObjectPath>) {
                         taken.value = v;
                     }
                 },
@@ -368,83 +494,70 @@ void BusHostServer::handleInvoke(const QDBusMessage& call, const ObjectRef& obje
         }
         arguments.push_back(std::move(taken));
     }
-    HostResult<Variant> result = object->invoke(member, arguments);
-    if (!result) {
-        replyFailure(call, result.failure());
+    if (!wellFormed) {
+        ReplyError(call, kInvalidArgs, "the arguments are malformed.");
         return;
     }
-    const auto toBus = [&](const Variant& v) {
-        BusValue value;
-        if (const ObjectRef held = ObjectIn(v)) {
-            value = QDBusObjectPath(exportObject(client, held));
-        } else {
-            std::visit(
-                [&value](const auto& item) {
-                    if constexpr (!std::is_same_v<std::decay_t<decltype(item)>, ObjectRef>) {
-                        value = item;
-                    }
-                },
-                v);
-        }
-        return EncodeBusValue(value);
-    };
-    QVariantList byReference;
+    HostResult<Variant> result = object->invoke(member, arguments);
+    if (!result) {
+        ReplyFailure(call, result.failure());
+        return;
+    }
+    const auto exportHere = [&](const ObjectRef& held) { return exportObject(client, held); };
+    BusMessage reply = NewReply(call);
+    bool built = reply && AppendBusValue(reply, ToBusValue(result.value(), exportHere)) &&
+                 reply.open('a', "v");
     for (const Argument& argument : arguments) {
         if (argument.byReference) {
-            byReference.append(toBus(argument.value));
+            built = built && AppendBusValue(reply, ToBusValue(argument.value, exportHere));
         }
     }
-    reply(call, {QVariant::fromValue(QDBusVariant(toBus(result.value()))), byReference});
+    built = built && reply.close();
+    SendBuilt(call, reply, built);
 }
 
-void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceId,
-                                const ObjectRef& object) {
-    const QString member = call.member();
-    const QString signature = call.signature();
-    const QString client = call.service();
-    const auto is = [&](const char* name, const char* expected = "") {
-        return member == QLatin1String(name) && signature == QLatin1String(expected);
-    };
+void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
+                                const Guid& interfaceId, const ObjectRef& object) {
     const auto status = [&](const HostStatus& s) {
         if (!s) {
-            replyFailure(call, s.failure());
+            ReplyFailure(call, s.failure());
         } else {
-            reply(call);
+            Reply(call);
         }
     };
     const auto integer = [&](const HostResult<std::int32_t>& r) {
         if (!r) {
-            replyFailure(call, r.failure());
+            ReplyFailure(call, r.failure());
         } else {
-            reply(call, {int(r.value())});
+            ReplyInt(call, r.value());
         }
     };
     const auto objectReply = [&](const auto& r) {
         if (!r) {
-            replyFailure(call, r.failure());
+            ReplyFailure(call, r.failure());
         } else if (!r.value()) {
-            replyFailure(call, Refusal(u"the drawing application gave no object."));
+            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
         } else {
-            reply(call, {QVariant::fromValue(QDBusObjectPath(exportObject(client, r.value())))});
+            ReplyPath(call, exportObject(client, r.value()));
         }
     };
     const auto refuseInterface = [&] {
-        replyFailure(call, Refusal(u"the object does not answer the interface " +
+        ReplyFailure(call, Refusal(u"the object does not answer the interface " +
                                    GuidText(interfaceId) + u"."));
     };
-    const auto unknown = [&] {
-        replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));
-    };
+    const auto unknown = [&] { ReplyUnknown(call); };
 
     if (interfaceId == kApplicationInterface) {
         auto* typed = dynamic_cast<ApplicationInterface*>(object.get());
         if (!typed) {
             return refuseInterface();
         }
-        if (is("StartSwitch", "b")) {
-            return status(typed->StartSwitch(call.arguments().value(0).toBool()));
+        if (Is(call, "StartSwitch", "b")) {
+            bool on = false;
+            call.readBool(on);
+            return status(typed->StartSwitch(on));
         }
-        if (is("CurrentDocument")) {
+        if (Is(call, "CurrentDocument")) {
             return objectReply(typed->CurrentDocument());
         }
         return unknown();
@@ -454,10 +567,10 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
         if (!typed) {
             return refuseInterface();
         }
-        if (is("SelectedShapes")) {
+        if (Is(call, "SelectedShapes")) {
             return objectReply(typed->SelectedShapes());
         }
-        if (is("SelectionShape")) {
+        if (Is(call, "SelectionShape")) {
             return objectReply(typed->SelectionShape());
         }
         return unknown();
@@ -467,7 +580,7 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
         if (!typed) {
             return refuseInterface();
         }
-        if (is("ShapeCount")) {
+        if (Is(call, "ShapeCount")) {
             return integer(typed->ShapeCount());
         }
         return unknown();
@@ -477,10 +590,10 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
         if (!typed) {
             return refuseInterface();
         }
-        if (is("ShapeFill")) {
+        if (Is(call, "ShapeFill")) {
             return objectReply(typed->ShapeFill());
         }
-        if (is("ShapeOutline")) {
+        if (Is(call, "ShapeOutline")) {
             return objectReply(typed->ShapeOutline());
         }
         return unknown();
@@ -490,10 +603,10 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
         if (!typed) {
             return refuseInterface();
         }
-        if (is("FillKind")) {
+        if (Is(call, "FillKind")) {
             return integer(typed->FillKind());
         }
-        if (is("FillColor")) {
+        if (Is(call, "FillColor")) {
             return objectReply(typed->FillColor());
         }
         return unknown();
@@ -503,10 +616,10 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
         if (!typed) {
             return refuseInterface();
         }
-        if (is("OutlineKind")) {
+        if (Is(call, "OutlineKind")) {
             return integer(typed->OutlineKind());
         }
-        if (is("OutlineColor")) {
+        if (Is(call, "OutlineColor")) {
             return objectReply(typed->OutlineColor());
         }
         return unknown();
@@ -529,32 +642,38 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
         {"ToLab", &ColorInterface::ToLab},
     };
     for (const Named& named : kNoArgument) {
-        if (is(named.name)) {
+        if (Is(call, named.name)) {
             return status((typed->*named.run)());
         }
     }
-    if (is("ModelCode")) {
+    if (Is(call, "ModelCode")) {
         return integer(typed->ModelCode());
     }
-    if (is("RedValue")) {
+    if (Is(call, "RedValue")) {
         return integer(typed->RedValue());
     }
-    if (is("GreenValue")) {
+    if (Is(call, "GreenValue")) {
         return integer(typed->GreenValue());
     }
-    if (is("BlueValue")) {
+    if (Is(call, "BlueValue")) {
         return integer(typed->BlueValue());
     }
-    if (is("SetRGB", "iii")) {
-        const QVariantList a = call.arguments();
-        return status(typed->SetRGB(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt()));
+    if (Is(call, "SetRGB", "iii")) {
+        std::int32_t red = 0;
+        std::int32_t green = 0;
+        std::int32_t blue = 0;
+        call.readInt(red);
+        call.readInt(green);
+        call.readInt(blue);
+        return status(typed->SetRGB(red, green, blue));
     }
-    if (is("CopyFrom", "o")) {
-        const ObjectRef other =
-            ownObject(client, call.arguments().value(0).value<QDBusObjectPath>().path());
+    if (Is(call, "CopyFrom", "o")) {
+        std::string path;
+        call.readPath(path);
+        const ObjectRef other = ownObject(client, path);
         auto* colour = dynamic_cast<ColorInterface*>(other.get());
         if (!colour) {
-            return replyFailure(call, Refusal(std::u16string(kForeignObject)));
+            return ReplyFailure(call, Refusal(std::u16string(kForeignObject)));
         }
         return status(typed->CopyFrom(*colour));
     }
@@ -563,15 +682,15 @@ void BusHostServer::handleTyped(const QDBusMessage& call, const Guid& interfaceI
 
 // --- references -------------------------------------------------------------------
 
-QString BusHostServer::exportFor(const QString& client, const void* key, ObjectRef object,
-                                 std::shared_ptr<Enumerator> enumerator) {
-    QHash<const void*, QString>& held = paths_[client];
-    const auto known = held.constFind(key);
-    if (known != held.constEnd()) {
-        ++exports_[known.value()].references;
-        return known.value();
+std::string BusHostServer::exportFor(const std::string& client, const void* key, ObjectRef object,
+                                     std::shared_ptr<Enumerator> enumerator) {
+    std::unordered_map<const void*, std::string>& held = paths_[client];
+    const auto known = held.find(key);
+    if (known != held.end()) {
+        ++exports_[known->second].references;
+        return known->second;
     }
-    QString path = QLatin1String(bus::kObjectPathPrefix) + QString::number(nextPath_++);
+    std::string path = bus::kObjectPathPrefix + std::to_string(nextPath_++);
     Export entry;
     entry.client = client;
     entry.key = key;
@@ -579,24 +698,23 @@ QString BusHostServer::exportFor(const QString& client, const void* key, ObjectR
     entry.enumerator = std::move(enumerator);
     entry.references = 1;
     exports_.emplace(path, std::move(entry));
-    held.insert(key, path);
+    held.emplace(key, path);
     return path;
 }
 
-QString BusHostServer::exportObject(const QString& client, const ObjectRef& object) {
+std::string BusHostServer::exportObject(const std::string& client, const ObjectRef& object) {
     return exportFor(client, static_cast<const HostObject*>(object.get()), object, nullptr);
 }
 
-void BusHostServer::release(const QString& path) {
+void BusHostServer::release(const std::string& path) {
     const auto found = exports_.find(path);
     if (found == exports_.end() || --found->second.references > 0) {
         return;
     }
-    const QString client = found->second.client;
-    auto held = paths_.find(client);
+    const auto held = paths_.find(found->second.client);
     if (held != paths_.end()) {
-        held->remove(found->second.key);
-        if (held->isEmpty()) {
+        held->second.erase(found->second.key);
+        if (held->second.empty()) {
             paths_.erase(held);
         }
     }
@@ -605,13 +723,13 @@ void BusHostServer::release(const QString& path) {
     exports_.erase(found);
 }
 
-void BusHostServer::dropClient(const QString& client) {
+void BusHostServer::dropClient(const std::string& client) {
     const auto held = paths_.find(client);
     if (held == paths_.end()) {
         return;
     }
     std::vector<Export> gone;
-    for (const QString& path : std::as_const(*held)) {
+    for (const auto& [key, path] : held->second) {
         const auto found = exports_.find(path);
         if (found != exports_.end()) {
             gone.push_back(std::move(found->second));
@@ -621,32 +739,12 @@ void BusHostServer::dropClient(const QString& client) {
     paths_.erase(held);
 }
 
-ObjectRef BusHostServer::ownObject(const QString& client, const QString& path) const {
+ObjectRef BusHostServer::ownObject(const std::string& client, const std::string& path) const {
     const auto found = exports_.find(path);
     if (found == exports_.end() || found->second.client != client) {
         return nullptr;
     }
     return found->second.object;
-}
-
-// --- replies -------------------------------------------------------------------------
-
-void BusHostServer::reply(const QDBusMessage& call, const QVariantList& arguments) {
-    if (call.isReplyRequired()) {
-        connection_.send(call.createReply(arguments));
-    }
-}
-
-void BusHostServer::replyError(const QDBusMessage& call, const QString& name, const QString& text) {
-    if (call.isReplyRequired()) {
-        connection_.send(call.createErrorReply(name, text));
-    }
-}
-
-void BusHostServer::replyFailure(const QDBusMessage& call, const HostFailure& failure) {
-    replyError(call, QLatin1String(failure.hostGone ? bus::kErrorHostGone : bus::kErrorFailed),
-               failure.reason.empty() ? QStringLiteral("the drawing application gave no reason.")
-                                      : QString::fromStdU16String(failure.reason));
 }
 
 }  // namespace tintwick

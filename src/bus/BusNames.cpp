@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bus/BusMessage.h"
 #include "host/HostIdentifiers.h"
 
 namespace tintwick {
@@ -10,11 +11,15 @@ namespace {
 // A name element from an identifier: the hex digits with underscores for the
 // hyphens, after a letter, since an element may not start with a digit and
 // may hold neither braces nor hyphens.
-QString Element(char prefix, const Guid& id) {
-    QString text = QString::fromStdU16String(GuidText(id));
-    text = text.mid(1, text.size() - 2);
-    text.replace(QLatin1Char('-'), QLatin1Char('_'));
-    return QLatin1Char(prefix) + text;
+std::string Element(char prefix, const Guid& id) {
+    std::string text = ToUtf8(GuidText(id));
+    text = text.substr(1, text.size() - 2);
+    for (char& c : text) {
+        if (c == '-') {
+            c = '_';
+        }
+    }
+    return prefix + text;
 }
 
 constexpr std::array<Guid, 7> kTypedInterfaces = {
@@ -22,38 +27,43 @@ constexpr std::array<Guid, 7> kTypedInterfaces = {
     kFillInterface,        kOutlineInterface,  kColorInterface,
 };
 
-}  // namespace
-
-QString BusServiceName(const Guid& classId) {
-    return QStringLiteral("org.tintwick.Class.") + Element('C', classId);
-}
-
-QString BusClassPath(const Guid& classId) {
-    return QStringLiteral("/org/tintwick/Class/") + Element('C', classId);
-}
-
-QString BusInterfaceName(const Guid& interfaceId) {
-    // Named on every typed call: the seven known names are built once.
-    static const std::array<QString, kTypedInterfaces.size()> kKnown = [] {
-        std::array<QString, kTypedInterfaces.size()> names;
+// Named on every typed call: the seven known names are built once.
+const std::array<std::string, kTypedInterfaces.size()>& KnownInterfaceNames() {
+    static const std::array<std::string, kTypedInterfaces.size()> kKnown = [] {
+        std::array<std::string, kTypedInterfaces.size()> names;
         for (std::size_t i = 0; i < names.size(); ++i) {
-            names[i] =
-                QStringLiteral("org.tintwick.Interface.") + Element('I', kTypedInterfaces[i]);
+            names[i] = "org.tintwick.Interface." + Element('I', kTypedInterfaces[i]);
         }
         return names;
     }();
-    for (std::size_t i = 0; i < kKnown.size(); ++i) {
-        if (kTypedInterfaces[i] == interfaceId) {
-            return kKnown[i];
-        }
-    }
-    return QStringLiteral("org.tintwick.Interface.") + Element('I', interfaceId);
+    return kKnown;
 }
 
-std::optional<Guid> InterfaceOfBusName(const QString& busInterface) {
-    for (const Guid& id : kTypedInterfaces) {
-        if (busInterface == BusInterfaceName(id)) {
-            return id;
+}  // namespace
+
+std::string BusServiceName(const Guid& classId) {
+    return "org.tintwick.Class." + Element('C', classId);
+}
+
+std::string BusClassPath(const Guid& classId) {
+    return "/org/tintwick/Class/" + Element('C', classId);
+}
+
+std::string BusInterfaceName(const Guid& interfaceId) {
+    const auto& known = KnownInterfaceNames();
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (kTypedInterfaces[i] == interfaceId) {
+            return known[i];
+        }
+    }
+    return "org.tintwick.Interface." + Element('I', interfaceId);
+}
+
+std::optional<Guid> InterfaceOfBusName(std::string_view busInterface) {
+    const auto& known = KnownInterfaceNames();
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        if (busInterface == known[i]) {
+            return kTypedInterfaces[i];
         }
     }
     return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "host/Guid.h"
 
@@ -29,6 +30,20 @@ namespace tintwick {
 //   Release(ao paths)                    drops one reference per path listed;
 //                                        paths the caller does not hold are
 //                                        passed over
+// and interface org.tintwick.Host:
+//   DirectAddress() -> s                 where the host also serves this
+//                                        protocol on a private socket of its
+//                                        own: unix:path=... or
+//                                        unix:abstract=...; a host without one
+//                                        answers UnknownMethod
+//
+// The direct connection. A client that got an address connects to it and
+// makes every call over it instead of the bus: the same messages without
+// destination and sender, answered by the process that owns the names. Both
+// ends take the other's credentials from the kernel and refuse a peer of
+// another user; the client also refuses a socket that is not served by the
+// process that owns the class's name. The connection is the client: when it
+// closes, everything it held is released.
 //
 // Objects, at /org/tintwick/Object/<n>. Each path belongs to the client it was
 // handed to; a call on it from any other sender is refused.
@@ -70,6 +85,7 @@ namespace bus {
 
 inline constexpr char kFactoryInterface[] = "org.tintwick.ClassFactory";
 inline constexpr char kObjectInterface[] = "org.tintwick.Object";
+inline constexpr char kHostInterface[] = "org.tintwick.Host";
 inline constexpr char kRootPath[] = "/org/tintwick";
 inline constexpr char kObjectPathPrefix[] = "/org/tintwick/Object/";
 
@@ -79,12 +95,12 @@ inline constexpr char kErrorHostGone[] = "org.tintwick.Error.HostGone";
 }  // namespace bus
 
 // The well-known bus name of a class of the drawing application.
-QString BusServiceName(const Guid& classId);
+std::string BusServiceName(const Guid& classId);
 // The path of the object that creates objects of the class.
-QString BusClassPath(const Guid& classId);
+std::string BusClassPath(const Guid& classId);
 // The D-Bus interface that carries a typed interface's operations.
-QString BusInterfaceName(const Guid& interfaceId);
+std::string BusInterfaceName(const Guid& interfaceId);
 // The typed interface a D-Bus interface name stands for, if it is one of ours.
-std::optional<Guid> InterfaceOfBusName(const QString& busInterface);
+std::optional<Guid> InterfaceOfBusName(std::string_view busInterface);
 
 }  // namespace tintwick

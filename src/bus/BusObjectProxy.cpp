@@ -1,27 +1,30 @@
 #include "bus/BusObjectProxy.h"
 
-#include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <utility>
+#include <vector>
 
 #include "bus/BusEnumeratorProxy.h"
 #include "bus/BusNames.h"
-#include "bus/BusValue.h"
 
 namespace tintwick {
 namespace {
 
-HostFailure Malformed(const QString& member, Route route) {
-    return HostFailure{
-        {u"", member.toStdU16String(), route},
-        u"the drawing application gave a malformed reply to \"" + member.toStdU16String() + u"\".",
-        false};
+HostFailure Malformed(std::string_view member, Route route) {
+    const std::u16string name = FromUtf8(member);
+    return HostFailure{{u"", name, route},
+                       u"the drawing application gave a malformed reply to \"" + name + u"\".",
+                       false};
 }
 
 HostFailure Foreign(std::u16string_view member, Route route) {
     return HostFailure{{u"", std::u16string(member), route},
                        u"the object does not belong to this drawing application.",
+                       false};
+}
+
+HostFailure Unsendable(std::u16string_view member, Route route) {
+    return HostFailure{{u"", std::u16string(member), route},
+                       u"an argument of \"" + std::u16string(member) + u"\" cannot be sent.",
                        false};
 }
 
@@ -34,45 +37,50 @@ const BusObjectProxy* SamePeerProxy(const HostObject* object, const BusPeer& pee
     return proxy;
 }
 
+// The path of a reply whose signature was checked to be "o".
+std::string PathOf(BusMessage& reply) {
+    std::string path;
+    reply.readPath(path);
+    return path;
+}
+
 }  // namespace
 
-BusObjectProxy::BusObjectProxy(std::shared_ptr<const BusPeer> peer, QString path)
-    : peer_(std::move(peer)), path_(std::move(path)) {
-    RegisterBusTypes();
-}
+BusObjectProxy::BusObjectProxy(std::shared_ptr<const BusPeer> peer, std::string path)
+    : peer_(std::move(peer)), path_(std::move(path)) {}
 
 BusObjectProxy::~BusObjectProxy() {
     peer_->release(path_);
 }
 
 HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::FromReplyPath(
-    const std::shared_ptr<const BusPeer>& peer, const QString& path, const QString& member,
+    const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member,
     Route route) {
     if (!IsBusObjectPath(path)) {
         return Malformed(member, route);
     }
-    return std::make_shared<BusObjectProxy>(peer, path);
+    return std::make_shared<BusObjectProxy>(peer, std::move(path));
 }
 
 HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const BusPeer>& peer,
-                                                   const QVariant& contents, const QString& member,
+                                                   BusMessage& reply, std::string_view member,
                                                    Route route) {
-    const std::optional<BusValue> value = DecodeBusValue(contents);
+    std::optional<BusValue> value = ReadBusValue(reply);
     if (!value) {
         return Malformed(member, route);
     }
     struct Visitor {
         const std::shared_ptr<const BusPeer>& peer;
-        const QString& member;
+        std::string_view member;
         Route route;
         HostResult<Variant> operator()(std::monostate) const { return Variant{}; }
         HostResult<Variant> operator()(bool b) const { return Variant(b); }
         HostResult<Variant> operator()(std::int32_t i) const { return Variant(i); }
         HostResult<Variant> operator()(double d) const { return Variant(d); }
-        HostResult<Variant> operator()(const std::u16string& s) const { return Variant(s); }
-        HostResult<Variant> operator()(const QDBusObjectPath& p) const {
+        HostResult<Variant> operator()(std::u16string& s) const { return Variant(std::move(s)); }
+        HostResult<Variant> operator()(BusObjectPath& p) const {
             HostResult<std::shared_ptr<BusObjectProxy>> proxy =
-                FromReplyPath(peer, p.path(), member, route);
+                FromReplyPath(peer, std::move(p.path), member, route);
             if (!proxy) {
                 return std::move(proxy).failure();
             }
@@ -82,53 +90,57 @@ HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const B
     return std::visit(Visitor{peer, member, route}, *value);
 }
 
-HostResult<QDBusMessage> BusObjectProxy::call(const Guid& interfaceId, const char* member,
-                                              const QVariantList& arguments,
-                                              const char* replySignature) {
-    return peer_->call(path_, BusInterfaceName(interfaceId), QLatin1String(member), arguments,
-                       QLatin1String(replySignature), Route::Typed);
+BusMessage BusObjectProxy::newCall(const Guid& interfaceId, const char* member) const {
+    return peer_->newCall(path_, BusInterfaceName(interfaceId).c_str(), member);
 }
 
-HostStatus BusObjectProxy::callStatus(const Guid& interfaceId, const char* member,
-                                      const QVariantList& arguments) {
-    HostResult<QDBusMessage> reply = call(interfaceId, member, arguments, "");
+HostStatus BusObjectProxy::callStatus(const BusMessage& call, const char* member) {
+    HostResult<BusMessage> reply = peer_->call(call, member, "", Route::Typed);
     if (!reply) {
         return std::move(reply).failure();
     }
     return {};
 }
 
+HostStatus BusObjectProxy::callStatus(const Guid& interfaceId, const char* member) {
+    return callStatus(newCall(interfaceId, member), member);
+}
+
 HostResult<std::int32_t> BusObjectProxy::callInteger(const Guid& interfaceId, const char* member) {
-    HostResult<QDBusMessage> reply = call(interfaceId, member, {}, "i");
+    HostResult<BusMessage> reply =
+        peer_->call(newCall(interfaceId, member), member, "i", Route::Typed);
     if (!reply) {
         return std::move(reply).failure();
     }
-    return std::int32_t(reply.value().arguments().value(0).toInt());
+    std::int32_t value = 0;
+    reply.value().readInt(value);
+    return value;
 }
 
 HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::callObject(const Guid& interfaceId,
                                                                        const char* member) {
-    HostResult<QDBusMessage> reply = call(interfaceId, member, {}, "o");
+    HostResult<BusMessage> reply =
+        peer_->call(newCall(interfaceId, member), member, "o", Route::Typed);
     if (!reply) {
         return std::move(reply).failure();
     }
-    const QString path = reply.value().arguments().value(0).value<QDBusObjectPath>().path();
-    return FromReplyPath(peer_, path, QLatin1String(member), Route::Typed);
+    return FromReplyPath(peer_, PathOf(reply.value()), member, Route::Typed);
 }
 
 // --- HostObject -------------------------------------------------------------
 
 HostResult<ObjectRef> BusObjectProxy::queryInterface(const Guid& interfaceId) {
-    const QString member = QStringLiteral("QueryInterface");
-    HostResult<QDBusMessage> reply = peer_->call(
-        path_, QLatin1String(bus::kObjectInterface), member,
-        {QString::fromStdU16String(GuidText(interfaceId))}, QStringLiteral("o"), Route::Query);
+    const char* member = "QueryInterface";
+    BusMessage call = peer_->newCall(path_, bus::kObjectInterface, member);
+    if (call) {
+        call.addText(ToUtf8(GuidText(interfaceId)));
+    }
+    HostResult<BusMessage> reply = peer_->call(call, member, "o", Route::Query);
     if (!reply) {
         return std::move(reply).failure();
     }
-    const QString path = reply.value().arguments().value(0).value<QDBusObjectPath>().path();
     HostResult<std::shared_ptr<BusObjectProxy>> proxy =
-        FromReplyPath(peer_, path, member, Route::Query);
+        FromReplyPath(peer_, PathOf(reply.value()), member, Route::Query);
     if (!proxy) {
         return std::move(proxy).failure();
     }
@@ -137,9 +149,10 @@ HostResult<ObjectRef> BusObjectProxy::queryInterface(const Guid& interfaceId) {
 
 HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
                                            std::span<Argument> arguments) {
-    const QString memberText = QString::fromUtf16(member.data(), qsizetype(member.size()));
-    BusArgumentList sent;
-    int byReference = 0;
+    const std::string memberText = ToUtf8(member);
+    BusMessage call = peer_->newCall(path_, bus::kObjectInterface, "Invoke");
+    bool built = call && call.addText(memberText) && call.open('a', "(bv)");
+    std::size_t byReference = 0;
     for (const Argument& argument : arguments) {
         BusValue value;
         if (std::holds_alternative<ObjectRef>(argument.value)) {
@@ -149,7 +162,7 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
             if (!proxy) {
                 return Foreign(member, Route::ByName);
             }
-            value = QDBusObjectPath(proxy->path());
+            value = BusObjectPath{proxy->path()};
         } else {
             std::visit(
                 [&value](const auto& v) {
@@ -159,49 +172,45 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
                 },
                 argument.value);
         }
-        sent.append(BusArgument{argument.byReference, QDBusVariant(EncodeBusValue(value))});
+        built = built && call.open('r', "bv") && call.addBool(argument.byReference) &&
+                AppendBusValue(call, value) && call.close();
         byReference += argument.byReference ? 1 : 0;
     }
-    const QString name = QStringLiteral("Invoke");
-    HostResult<QDBusMessage> reply =
-        peer_->call(path_, QLatin1String(bus::kObjectInterface), name,
-                    {memberText, QVariant::fromValue(sent)}, QStringLiteral("vav"), Route::ByName);
+    built = built && call.close();
+    if (!built) {
+        return Unsendable(member, Route::ByName);
+    }
+    HostResult<BusMessage> reply = peer_->call(call, memberText, "vav", Route::ByName);
     if (!reply) {
         HostFailure failure = std::move(reply).failure();
         failure.step.operation = std::u16string(member);
         return failure;
     }
-    const QVariantList replied = reply.value().arguments();
-    const QDBusVariant result = replied.value(0).value<QDBusVariant>();
-    QList<QDBusVariant> returned;
-    {
-        // The signature is checked, so the array holds variants only.
-        const QDBusArgument array = replied.value(1).value<QDBusArgument>();
-        array.beginArray();
-        while (!array.atEnd()) {
-            QDBusVariant item;
-            array >> item;
-            returned.append(item);
-        }
-        array.endArray();
-    }
-    if (returned.size() != byReference) {
-        return Malformed(memberText, Route::ByName);
-    }
-    // Decode everything before writing any argument back, so that a bad reply
-    // leaves the caller's arguments as they were.
-    std::vector<Variant> back;
-    for (const QDBusVariant& item : returned) {
-        HostResult<Variant> value =
-            FromReplyValue(peer_, item.variant(), memberText, Route::ByName);
-        if (!value) {
-            return std::move(value).failure();
-        }
-        back.push_back(std::move(value).value());
-    }
-    HostResult<Variant> value = FromReplyValue(peer_, result.variant(), memberText, Route::ByName);
+    BusMessage& replied = reply.value();
+    // The result first, then the by-reference values; everything is decoded
+    // before any argument is written back, so that a bad reply leaves the
+    // caller's arguments as they were.
+    HostResult<Variant> value = FromReplyValue(peer_, replied, memberText, Route::ByName);
     if (!value) {
         return value;
+    }
+    std::vector<Variant> back;
+    if (!replied.enter('a', "v")) {
+        return Malformed(memberText, Route::ByName);
+    }
+    while (replied.peek() == 'v') {
+        if (back.size() == byReference) {
+            return Malformed(memberText, Route::ByName);
+        }
+        HostResult<Variant> item = FromReplyValue(peer_, replied, memberText, Route::ByName);
+        if (!item) {
+            return std::move(item).failure();
+        }
+        back.push_back(std::move(item).value());
+    }
+    replied.exit();
+    if (back.size() != byReference) {
+        return Malformed(memberText, Route::ByName);
     }
     std::size_t next = 0;
     for (Argument& argument : arguments) {
@@ -213,26 +222,29 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
 }
 
 HostResult<std::shared_ptr<Enumerator>> BusObjectProxy::newEnum() {
-    const QString member = QStringLiteral("NewEnum");
-    HostResult<QDBusMessage> reply =
-        peer_->call(path_, QLatin1String(bus::kObjectInterface), member, {}, QStringLiteral("o"),
-                    Route::Enumeration);
+    const char* member = "NewEnum";
+    HostResult<BusMessage> reply = peer_->call(peer_->newCall(path_, bus::kObjectInterface, member),
+                                               member, "o", Route::Enumeration);
     if (!reply) {
         return std::move(reply).failure();
     }
-    const QString path = reply.value().arguments().value(0).value<QDBusObjectPath>().path();
+    std::string path = PathOf(reply.value());
     if (!IsBusObjectPath(path)) {
         return Malformed(member, Route::Enumeration);
     }
-    return std::shared_ptr<Enumerator>(std::make_shared<BusEnumeratorProxy>(peer_, path));
+    return std::shared_ptr<Enumerator>(
+        std::make_shared<BusEnumeratorProxy>(peer_, std::move(path)));
 }
 
 // --- typed operations -----------------------------------------------------------
 
 HostStatus BusObjectProxy::StartSwitch(bool on) {
-    return callStatus(kApplicationInterface, "StartSwitch", {on});
+    BusMessage call = newCall(kApplicationInterface, "StartSwitch");
+    if (call) {
+        call.addBool(on);
+    }
+    return callStatus(call, "StartSwitch");
 }
-
 HostResult<ObjectRef> BusObjectProxy::CurrentDocument() {
     HostResult<std::shared_ptr<BusObjectProxy>> object =
         callObject(kApplicationInterface, "CurrentDocument");
@@ -313,7 +325,11 @@ HostStatus BusObjectProxy::ToRGB() {
     return callStatus(kColorInterface, "ToRGB");
 }
 HostStatus BusObjectProxy::SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    return callStatus(kColorInterface, "SetRGB", {int(red), int(green), int(blue)});
+    BusMessage call = newCall(kColorInterface, "SetRGB");
+    if (call && !(call.addInt(red) && call.addInt(green) && call.addInt(blue))) {
+        call = BusMessage();
+    }
+    return callStatus(call, "SetRGB");
 }
 HostResult<std::int32_t> BusObjectProxy::RedValue() {
     return callInteger(kColorInterface, "RedValue");
@@ -354,8 +370,11 @@ HostStatus BusObjectProxy::CopyFrom(ColorInterface& other) {
     if (!proxy) {
         return Foreign(u"CopyFrom", Route::Typed);
     }
-    return callStatus(kColorInterface, "CopyFrom",
-                      {QVariant::fromValue(QDBusObjectPath(proxy->path()))});
+    BusMessage call = newCall(kColorInterface, "CopyFrom");
+    if (call && !call.addPath(proxy->path())) {
+        call = BusMessage();
+    }
+    return callStatus(call, "CopyFrom");
 }
 
 }  // namespace tintwick

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "bus/BusPeer.h"
+#include "bus/BusValue.h"
 #include "host/HostInterfaces.h"
 
 namespace tintwick {
@@ -21,21 +22,21 @@ class BusObjectProxy final : public ApplicationInterface,
                              public OutlineInterface,
                              public ColorInterface {
   public:
-    BusObjectProxy(std::shared_ptr<const BusPeer> peer, QString path);
+    BusObjectProxy(std::shared_ptr<const BusPeer> peer, std::string path);
     ~BusObjectProxy() override;
     BusObjectProxy(const BusObjectProxy&) = delete;
     BusObjectProxy& operator=(const BusObjectProxy&) = delete;
 
     const BusPeer& peer() const { return *peer_; }
-    const QString& path() const { return path_; }
+    const std::string& path() const { return path_; }
 
     // The object a reply names, as a new proxy of the same peer.
     static HostResult<std::shared_ptr<BusObjectProxy>> FromReplyPath(
-        const std::shared_ptr<const BusPeer>& peer, const QString& path, const QString& member,
+        const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member,
         Route route);
-    // A value a reply carries, objects turned into new proxies of the peer.
+    // The v a reply carries next, objects turned into new proxies of the peer.
     static HostResult<Variant> FromReplyValue(const std::shared_ptr<const BusPeer>& peer,
-                                              const QVariant& contents, const QString& member,
+                                              BusMessage& reply, std::string_view member,
                                               Route route);
 
     // HostObject
@@ -84,16 +85,15 @@ class BusObjectProxy final : public ApplicationInterface,
     HostStatus CopyFrom(ColorInterface& other) override;
 
   private:
-    HostResult<QDBusMessage> call(const Guid& interfaceId, const char* member,
-                                  const QVariantList& arguments, const char* replySignature);
-    HostStatus callStatus(const Guid& interfaceId, const char* member,
-                          const QVariantList& arguments = {});
+    BusMessage newCall(const Guid& interfaceId, const char* member) const;
+    HostStatus callStatus(const BusMessage& call, const char* member);
+    HostStatus callStatus(const Guid& interfaceId, const char* member);
     HostResult<std::int32_t> callInteger(const Guid& interfaceId, const char* member);
     HostResult<std::shared_ptr<BusObjectProxy>> callObject(const Guid& interfaceId,
                                                            const char* member);
 
     std::shared_ptr<const BusPeer> peer_;
-    QString path_;
+    std::string path_;
 };
 
 }  // namespace tintwick

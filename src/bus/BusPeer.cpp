@@ -9,31 +9,38 @@
 
 namespace tintwick {
 
-BusPeer::BusPeer(QDBusConnection connection, QString uniqueName, int timeoutMs)
+BusPeer::BusPeer(std::shared_ptr<BusConnection> connection, std::string uniqueName, int timeoutMs)
     : connection_(std::move(connection)),
       uniqueName_(std::move(uniqueName)),
       timeoutMs_(timeoutMs) {}
 
 bool BusPeer::sameAs(const BusPeer& other) const {
-    return uniqueName_ == other.uniqueName_ && connection_.name() == other.connection_.name();
+    return connection_ == other.connection_ && uniqueName_ == other.uniqueName_;
 }
 
-HostResult<QDBusMessage> BusPeer::call(const QString& path, const QString& interface,
-                                       const QString& member, const QVariantList& arguments,
-                                       const QString& replySignature, Route route) const {
+BusMessage BusPeer::newCall(const std::string& path, const char* interface,
+                            const char* member) const {
+    return connection_->newCall(uniqueName_, path.c_str(), interface, member);
+}
+
+HostResult<BusMessage> BusPeer::call(const BusMessage& message, std::string_view member,
+                                     std::string_view replySignature, Route route) const {
     const auto failure = [&](std::u16string reason, bool gone) {
-        return HostFailure{{u"", member.toStdU16String(), route}, std::move(reason), gone};
+        return HostFailure{{u"", FromUtf8(member), route}, std::move(reason), gone};
     };
-    if (!connection_.isConnected()) {
+    if (!connection_->isOpen()) {
         return failure(std::u16string(kUnreachableReason), true);
     }
-    QDBusMessage message = QDBusMessage::createMethodCall(uniqueName_, path, interface, member);
-    message.setArguments(arguments);
-    // A unique name is never started on demand.
-    message.setAutoStartService(false);
-    // Block: the event loop does not run during the call, so nothing of the
-    // window runs nested inside a host step.
-    const QDBusMessage reply = connection_.call(message, QDBus::Block, timeoutMs_);
+    if (!message) {
+        return failure(u"the call \"" + FromUtf8(member) + u"\" could not be made.", false);
+    }
+    BusMessage reply;
+    if (connection_->call(message, timeoutMs_, &reply) < 0) {
+        if (!connection_->isOpen()) {
+            return failure(std::u16string(kUnreachableReason), true);
+        }
+        return failure(u"the call \"" + FromUtf8(member) + u"\" could not be sent.", false);
+    }
     BusReplyCheck check = CheckBusReply(reply, uniqueName_, replySignature, member);
     switch (check.kind) {
         case BusReplyCheck::Kind::Ok:
@@ -43,7 +50,7 @@ HostResult<QDBusMessage> BusPeer::call(const QString& path, const QString& inter
         case BusReplyCheck::Kind::HostGone:
             return failure(std::move(check.reason), true);
         case BusReplyCheck::Kind::NoAnswer:
-            // The bus also says "no reply" when the host died during the call.
+            // "No reply" also comes when the host died during the call.
             if (!stillThere()) {
                 return failure(std::u16string(kUnreachableReason), true);
             }
@@ -52,23 +59,28 @@ HostResult<QDBusMessage> BusPeer::call(const QString& path, const QString& inter
     return failure(std::move(check.reason), false);
 }
 
-void BusPeer::release(const QString& path) const {
+void BusPeer::release(const std::string& path) const {
     BusReleaseQueue::add(connection_, uniqueName_, path);
 }
 
 bool BusPeer::stillThere() const {
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    ask << uniqueName_;
-    const QDBusMessage reply = connection_.call(ask, QDBus::Block, timeoutMs_);
-    if (reply.type() != QDBusMessage::ReplyMessage ||
-        reply.service() != QLatin1String("org.freedesktop.DBus") ||
-        reply.signature() != QLatin1String("b")) {
+    if (!connection_->isOpen()) {
+        return false;
+    }
+    if (connection_->direct()) {
+        return true;
+    }
+    BusMessage ask = connection_->newCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                          "org.freedesktop.DBus", "NameHasOwner");
+    BusMessage reply;
+    bool owned = false;
+    if (!ask.addText(uniqueName_) || connection_->call(ask, timeoutMs_, &reply) < 0 ||
+        !reply.isReturn() || reply.sender() != "org.freedesktop.DBus" || reply.signature() != "b" ||
+        !reply.readBool(owned)) {
         // Without an answer from the bus itself, count the host as lost.
         return false;
     }
-    return reply.arguments().value(0).toBool();
+    return owned;
 }
 
 }  // namespace tintwick

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QString>
-#include <QVariantList>
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include "bus/BusConnection.h"
+#include "bus/BusMessage.h"
 #include "host/HostResult.h"
 
 namespace tintwick {
@@ -14,35 +14,39 @@ namespace tintwick {
 // the step after this and the window comes back.
 inline constexpr int kBusCallTimeoutMs = 3000;
 
-// One drawing application as a client sees it: the unique bus name that
-// answered for a class, and the connection it is reached on. Every call goes
-// to that unique name only and every reply must come from it.
+// One drawing application as a client sees it: the connection it is reached
+// on and, over the session bus, the unique name that answered for a class.
+// Every call goes to that peer only and every reply must come from it; on a
+// direct connection the connection itself is the peer.
 class BusPeer {
   public:
-    BusPeer(QDBusConnection connection, QString uniqueName, int timeoutMs);
+    BusPeer(std::shared_ptr<BusConnection> connection, std::string uniqueName, int timeoutMs);
 
-    const QString& uniqueName() const { return uniqueName_; }
-    const QDBusConnection& connection() const { return connection_; }
+    // Empty on a direct connection.
+    const std::string& uniqueName() const { return uniqueName_; }
+    const std::shared_ptr<BusConnection>& connection() const { return connection_; }
     int timeoutMs() const { return timeoutMs_; }
     // Objects of two peers may be passed to each other only when this holds.
     bool sameAs(const BusPeer& other) const;
 
+    // A call to an object of the peer, to be given its arguments.
+    BusMessage newCall(const std::string& path, const char* interface, const char* member) const;
     // One synchronous call. The reply must have `replySignature`; anything
     // else (an error, a timeout, another shape) is the step's failure.
-    HostResult<QDBusMessage> call(const QString& path, const QString& interface,
-                                  const QString& member, const QVariantList& arguments,
-                                  const QString& replySignature, Route route) const;
+    HostResult<BusMessage> call(const BusMessage& message, std::string_view member,
+                                std::string_view replySignature, Route route) const;
 
     // Drops one reference to an object, soon and without waiting for any
     // answer (see BusReleaseQueue).
-    void release(const QString& path) const;
+    void release(const std::string& path) const;
 
   private:
-    // Whether the unique name is still on the bus, asked of the bus itself.
+    // Whether the peer is still there: its connection, or over the bus, its
+    // unique name as the bus itself says.
     bool stillThere() const;
 
-    QDBusConnection connection_;
-    QString uniqueName_;
+    std::shared_ptr<BusConnection> connection_;
+    std::string uniqueName_;
     int timeoutMs_;
 };
 

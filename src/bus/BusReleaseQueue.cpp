@@ -1,9 +1,6 @@
 #include "bus/BusReleaseQueue.h"
 
 #include <QCoreApplication>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -15,14 +12,14 @@ namespace tintwick {
 namespace {
 
 struct Waiting {
-    QDBusConnection connection;
-    QString uniqueName;
-    QList<QDBusObjectPath> paths;
+    std::shared_ptr<BusConnection> connection;
+    std::string uniqueName;
+    std::vector<std::string> paths;
 };
 
 // All on the thread that runs the exchange. A child of the application
 // object, so that the connections it keeps go with the application and not
-// at the program's exit, after the bus machinery.
+// at the program's exit, after the application.
 class Queue : public QObject {
   public:
     using QObject::QObject;
@@ -46,18 +43,18 @@ Queue* TheQueue() {
 
 }  // namespace
 
-void BusReleaseQueue::add(const QDBusConnection& connection, const QString& uniqueName,
-                          const QString& path) {
-    // Never after the application object is gone: the connection's machinery
-    // may be torn down already. The host frees a departed client's objects.
+void BusReleaseQueue::add(const std::shared_ptr<BusConnection>& connection,
+                          const std::string& uniqueName, const std::string& path) {
+    // Never without the application object: nothing would send them. The
+    // host frees a departed client's objects.
     Queue* waiting = TheQueue();
-    if (!waiting || !connection.isConnected()) {
+    if (!waiting || !connection->isOpen()) {
         return;
     }
     Queue& queue = *waiting;
     Waiting* batch = nullptr;
     for (Waiting& b : queue.batches) {
-        if (b.uniqueName == uniqueName && b.connection.name() == connection.name()) {
+        if (b.connection == connection && b.uniqueName == uniqueName) {
             batch = &b;
             break;
         }
@@ -66,7 +63,7 @@ void BusReleaseQueue::add(const QDBusConnection& connection, const QString& uniq
         queue.batches.push_back(Waiting{connection, uniqueName, {}});
         batch = &queue.batches.back();
     }
-    batch->paths.append(QDBusObjectPath(path));
+    batch->paths.push_back(path);
     ++queue.count;
     if (queue.count >= kMaxWaiting) {
         flush();
@@ -93,15 +90,23 @@ void BusReleaseQueue::flush() {
     batches.swap(queue.batches);
     queue.count = 0;
     for (const Waiting& batch : batches) {
-        if (!batch.connection.isConnected() || batch.paths.isEmpty()) {
+        if (!batch.connection->isOpen() || batch.paths.empty()) {
             continue;
         }
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            batch.uniqueName, QLatin1String(bus::kRootPath), QLatin1String(bus::kObjectInterface),
-            QStringLiteral("Release"));
-        message << QVariant::fromValue(batch.paths);
-        message.setAutoStartService(false);
-        batch.connection.send(message);
+        BusMessage message = batch.connection->newCall(batch.uniqueName, bus::kRootPath,
+                                                       bus::kObjectInterface, "Release");
+        bool built = message && message.open('a', "o");
+        for (const std::string& path : batch.paths) {
+            built = built && message.addPath(path);
+        }
+        built = built && message.close();
+        if (built) {
+            sd_bus_message_set_expect_reply(message.get(), 0);
+            batch.connection->send(message);
+        }
+        // Whatever the bus sent meanwhile is read off here, so that it does
+        // not pile up between exchanges.
+        batch.connection->drain();
     }
 }
 

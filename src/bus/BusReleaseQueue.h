@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QString>
+#include <memory>
+#include <string>
+
+#include "bus/BusConnection.h"
 
 namespace tintwick {
 
@@ -11,9 +13,10 @@ namespace tintwick {
 // would cost the host about as much as a step of the exchange.
 class BusReleaseQueue {
   public:
-    // Queues one release of `path` at the host with that unique name.
-    static void add(const QDBusConnection& connection, const QString& uniqueName,
-                    const QString& path);
+    // Queues one release of `path` at the peer reached on `connection` (at
+    // the unique name `uniqueName` over the bus, "" on a direct connection).
+    static void add(const std::shared_ptr<BusConnection>& connection, const std::string& uniqueName,
+                    const std::string& path);
     // Sends everything queued now, without waiting for any answer.
     static void flush();
 

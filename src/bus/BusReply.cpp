@@ -10,21 +10,30 @@ BusReplyCheck Failed(std::u16string reason) {
     return {BusReplyCheck::Kind::Failed, std::move(reason)};
 }
 
-std::u16string Quoted(const QString& member) {
-    return u"\"" + member.toStdU16String() + u"\"";
+std::u16string Quoted(std::string_view member) {
+    return u"\"" + FromUtf8(member) + u"\"";
 }
 
-bool IsGoneError(const QString& name) {
-    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.NoServer");
+std::u16string Elsewhere(std::string_view member) {
+    return u"the reply to " + Quoted(member) +
+           u" came from another program than the drawing application.";
 }
 
-bool IsNoAnswerError(const QString& name) {
-    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
+bool IsGoneError(std::string_view name) {
+    return name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           name == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
+           name == "org.freedesktop.DBus.Error.Disconnected" ||
+           name == "org.freedesktop.DBus.Error.NoServer";
+}
+
+bool IsNoAnswerError(std::string_view name) {
+    return name == "org.freedesktop.DBus.Error.NoReply" ||
+           name == "org.freedesktop.DBus.Error.Timeout" ||
+           name == "org.freedesktop.DBus.Error.TimedOut";
+}
+
+QString Qt(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 }  // namespace
@@ -50,44 +59,38 @@ std::u16string PeerReason(const QString& message) {
     return text.toStdU16String();
 }
 
-BusReplyCheck CheckBusReply(const QDBusMessage& reply, const QString& expectedSender,
-                            const QString& expectedSignature, const QString& member) {
-    switch (reply.type()) {
-        case QDBusMessage::ReplyMessage:
-            if (reply.service() != expectedSender) {
-                return Failed(u"the reply to " + Quoted(member) +
-                              u" came from another program than the drawing application.");
-            }
-            if (reply.signature() != expectedSignature) {
-                return Failed(u"the drawing application gave a malformed reply to " +
-                              Quoted(member) + u".");
-            }
-            return {BusReplyCheck::Kind::Ok, {}};
-        case QDBusMessage::ErrorMessage: {
-            const QString name = reply.errorName();
-            if (name == QLatin1String(bus::kErrorFailed) ||
-                name == QLatin1String(bus::kErrorHostGone)) {
-                // Only the host itself sends these; the bus never makes them up.
-                if (reply.service() != expectedSender) {
-                    return Failed(u"the reply to " + Quoted(member) +
-                                  u" came from another program than the drawing application.");
-                }
-                return {name == QLatin1String(bus::kErrorFailed) ? BusReplyCheck::Kind::Failed
-                                                                 : BusReplyCheck::Kind::HostGone,
-                        PeerReason(reply.errorMessage())};
-            }
-            if (IsGoneError(name)) {
-                return {BusReplyCheck::Kind::HostGone, std::u16string(kUnreachableReason)};
-            }
-            if (IsNoAnswerError(name)) {
-                return {BusReplyCheck::Kind::NoAnswer,
-                        u"the drawing application did not answer " + Quoted(member) + u" in time."};
-            }
-            return Failed(u"the drawing application refused " + Quoted(member) + u" (" +
-                          PeerReason(name) + u").");
+BusReplyCheck CheckBusReply(const BusMessage& reply, std::string_view expectedSender,
+                            std::string_view expectedSignature, std::string_view member) {
+    if (reply.isReturn()) {
+        if (reply.sender() != expectedSender) {
+            return Failed(Elsewhere(member));
         }
-        default:
-            break;
+        if (reply.signature() != expectedSignature) {
+            return Failed(u"the drawing application gave a malformed reply to " + Quoted(member) +
+                          u".");
+        }
+        return {BusReplyCheck::Kind::Ok, {}};
+    }
+    if (reply.isError()) {
+        const std::string_view name = reply.errorName();
+        if (name == bus::kErrorFailed || name == bus::kErrorHostGone) {
+            // Only the host itself sends these; the bus never makes them up.
+            if (reply.sender() != expectedSender) {
+                return Failed(Elsewhere(member));
+            }
+            return {name == bus::kErrorFailed ? BusReplyCheck::Kind::Failed
+                                              : BusReplyCheck::Kind::HostGone,
+                    PeerReason(Qt(reply.errorText()))};
+        }
+        if (IsGoneError(name)) {
+            return {BusReplyCheck::Kind::HostGone, std::u16string(kUnreachableReason)};
+        }
+        if (IsNoAnswerError(name)) {
+            return {BusReplyCheck::Kind::NoAnswer,
+                    u"the drawing application did not answer " + Quoted(member) + u" in time."};
+        }
+        return Failed(u"the drawing application refused " + Quoted(member) + u" (" +
+                      PeerReason(Qt(name)) + u").");
     }
     return Failed(u"the drawing application gave no reply to " + Quoted(member) + u".");
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QDBusMessage>
 #include <QString>
 #include <string>
+#include <string_view>
+
+#include "bus/BusMessage.h"
 
 namespace tintwick {
 
@@ -19,9 +21,10 @@ struct BusReplyCheck {
 };
 
 // Checks a reply to `member`: its type, its sender (the unique name the call
-// went to) and its signature. A reply that is anything else fails the step.
-BusReplyCheck CheckBusReply(const QDBusMessage& reply, const QString& expectedSender,
-                            const QString& expectedSignature, const QString& member);
+// went to; none on a direct connection) and its signature. A reply that is
+// anything else fails the step.
+BusReplyCheck CheckBusReply(const BusMessage& reply, std::string_view expectedSender,
+                            std::string_view expectedSignature, std::string_view member);
 
 // A reason text sent by the peer, cut to a length a message box can show,
 // with its control characters and line breaks made blanks.

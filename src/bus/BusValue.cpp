@@ -1,85 +1,102 @@
 #include "bus/BusValue.h"
 
-#include <QDBusMetaType>
-#include <mutex>
-
 #include "bus/BusNames.h"
 
 namespace tintwick {
 
-QVariant EncodeBusValue(const BusValue& value) {
+bool AppendBusValue(BusMessage& message, const BusValue& value) {
     struct Visitor {
-        QVariant operator()(std::monostate) const { return QVariant::fromValue(uchar(0)); }
-        QVariant operator()(bool b) const { return QVariant(b); }
-        QVariant operator()(std::int32_t i) const { return QVariant(int(i)); }
-        QVariant operator()(double d) const { return QVariant(d); }
-        QVariant operator()(const std::u16string& s) const {
-            return QVariant(QString::fromStdU16String(s));
+        BusMessage& m;
+        bool operator()(std::monostate) const {
+            const std::uint8_t nothing = 0;
+            return m.open('v', "y") && sd_bus_message_append_basic(m.get(), 'y', &nothing) >= 0 &&
+                   m.close();
         }
-        QVariant operator()(const QDBusObjectPath& p) const { return QVariant::fromValue(p); }
+        bool operator()(bool b) const { return m.open('v', "b") && m.addBool(b) && m.close(); }
+        bool operator()(std::int32_t i) const {
+            return m.open('v', "i") && m.addInt(i) && m.close();
+        }
+        bool operator()(double d) const { return m.open('v', "d") && m.addDouble(d) && m.close(); }
+        bool operator()(const std::u16string& s) const {
+            return m.open('v', "s") && m.addText(ToUtf8(s)) && m.close();
+        }
+        bool operator()(const BusObjectPath& p) const {
+            return m.open('v', "o") && m.addPath(p.path) && m.close();
+        }
     };
-    return std::visit(Visitor{}, value);
+    return std::visit(Visitor{message}, value);
 }
 
-std::optional<BusValue> DecodeBusValue(const QVariant& contents) {
-    switch (contents.metaType().id()) {
-        case QMetaType::Bool:
-            return BusValue(contents.toBool());
-        case QMetaType::Int:
-            return BusValue(std::int32_t(contents.toInt()));
-        case QMetaType::Double:
-            return BusValue(contents.toDouble());
-        case QMetaType::QString:
-            return BusValue(contents.toString().toStdU16String());
-        case QMetaType::UChar:
-            if (contents.value<uchar>() == 0) {
-                return BusValue(std::monostate{});
+std::optional<BusValue> ReadBusValue(BusMessage& message) {
+    std::string contents;
+    if (message.peek(&contents) != 'v') {
+        return std::nullopt;
+    }
+    std::optional<BusValue> value;
+    if (contents.size() == 1 && message.enter('v', contents.c_str())) {
+        switch (contents[0]) {
+            case 'b': {
+                bool b = false;
+                if (message.readBool(b)) {
+                    value = BusValue(b);
+                }
+                break;
             }
-            return std::nullopt;
-        default:
-            break;
-    }
-    if (contents.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
-        const QDBusObjectPath path = contents.value<QDBusObjectPath>();
-        if (path.path().isEmpty()) {
-            return std::nullopt;
+            case 'i': {
+                std::int32_t i = 0;
+                if (message.readInt(i)) {
+                    value = BusValue(i);
+                }
+                break;
+            }
+            case 'd': {
+                double d = 0;
+                if (message.readDouble(d)) {
+                    value = BusValue(d);
+                }
+                break;
+            }
+            case 's': {
+                std::string s;
+                if (message.readText(s)) {
+                    value = BusValue(FromUtf8(s));
+                }
+                break;
+            }
+            case 'o': {
+                std::string p;
+                if (message.readPath(p)) {
+                    value = BusValue(BusObjectPath{std::move(p)});
+                }
+                break;
+            }
+            case 'y': {
+                std::uint8_t y = 1;
+                if (message.readByte(y) && y == 0) {
+                    value = BusValue(std::monostate{});
+                }
+                break;
+            }
+            default:
+                message.skipNext();
+                break;
         }
-        return BusValue(path);
+        message.exit();
+        return value;
     }
+    message.skipNext();
     return std::nullopt;
 }
 
-QDBusArgument& operator<<(QDBusArgument& out, const BusArgument& argument) {
-    out.beginStructure();
-    out << argument.byReference << argument.value;
-    out.endStructure();
-    return out;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& in, BusArgument& argument) {
-    in.beginStructure();
-    in >> argument.byReference >> argument.value;
-    in.endStructure();
-    return in;
-}
-
-void RegisterBusTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        qDBusRegisterMetaType<BusArgument>();
-        qDBusRegisterMetaType<BusArgumentList>();
-    });
-}
-
-bool IsBusObjectPath(const QString& path) {
+bool IsBusObjectPath(std::string_view path) {
     // The host numbers its objects; anything else under the prefix (deeper
     // paths, names) is not one it handed out.
-    const qsizetype prefix = qsizetype(sizeof(bus::kObjectPathPrefix) - 1);
-    if (!path.startsWith(QLatin1String(bus::kObjectPathPrefix)) || path.size() == prefix) {
+    const std::string_view prefix = bus::kObjectPathPrefix;
+    if (!path.starts_with(prefix) || path.size() == prefix.size()) {
         return false;
     }
-    for (qsizetype i = prefix; i < path.size(); ++i) {
-        if (path[i] < QLatin1Char('0') || path[i] > QLatin1Char('9')) {
+    for (std::size_t i = prefix.size(); i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9') {
             return false;
         }
     }

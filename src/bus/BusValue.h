@@ -1,46 +1,36 @@
 #pragma once
 
-#include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QList>
-#include <QMetaType>
-#include <QVariant>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
+#include "bus/BusMessage.h"
+
 namespace tintwick {
+
+// An object path as it crosses the bus.
+struct BusObjectPath {
+    std::string path;
+    bool operator==(const BusObjectPath&) const = default;
+};
 
 // A value as it crosses the bus inside a v. Objects are still paths here:
 // each side turns them into its own objects (the host into the objects it
 // handed out, the client into proxies).
 using BusValue =
-    std::variant<std::monostate, bool, std::int32_t, double, std::u16string, QDBusObjectPath>;
+    std::variant<std::monostate, bool, std::int32_t, double, std::u16string, BusObjectPath>;
 
-// The contents for a QDBusVariant.
-QVariant EncodeBusValue(const BusValue& value);
-// The value inside a received v; nullopt for any type outside the protocol
-// (another integer width, a container, a byte other than 0, a malformed path).
-std::optional<BusValue> DecodeBusValue(const QVariant& contents);
-
-// One argument of Invoke: (b byReference, v value).
-struct BusArgument {
-    bool byReference = false;
-    QDBusVariant value;
-};
-using BusArgumentList = QList<BusArgument>;
-
-QDBusArgument& operator<<(QDBusArgument& out, const BusArgument& argument);
-const QDBusArgument& operator>>(const QDBusArgument& in, BusArgument& argument);
-
-// Registers the protocol's own types with Qt D-Bus; safe to call repeatedly.
-void RegisterBusTypes();
+// Appends the value as a v. False when it cannot be sent (a text with NUL).
+bool AppendBusValue(BusMessage& message, const BusValue& value);
+// Reads the v at the message's current position; nullopt for anything but a
+// v holding one of the protocol's types (another integer width, a
+// container, a byte other than 0). The v is read past either way when it
+// is a v.
+std::optional<BusValue> ReadBusValue(BusMessage& message);
 
 // Whether a path is one the host hands out for its objects.
-bool IsBusObjectPath(const QString& path);
+bool IsBusObjectPath(std::string_view path);
 
 }  // namespace tintwick
-
-Q_DECLARE_METATYPE(tintwick::BusArgument)

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDBusConnection>
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
     // serve ends without a window flashing up.
     std::unique_ptr<tintwick::BusHostServer> server;
     if (!options.noBus) {
-        server = std::make_unique<tintwick::BusHostServer>(QDBusConnection::sessionBus(), host);
+        server = std::make_unique<tintwick::BusHostServer>(host);
         QString error;
         if (!server->start(&error)) {
             return Fail(error, 1);

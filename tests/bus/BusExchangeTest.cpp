@@ -1,10 +1,13 @@
-// The colour exchange through the session bus against a host in its own
-// process, checked against the same exchange run in-process on the same
-// document; then the faults of the transport.
+// The colour exchange against a host in its own process, over its direct
+// connection and over the session bus, checked against the same exchange run
+// in-process on the same document; then the faults of the transport.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "BusTestSupport.h"
@@ -53,21 +56,25 @@ TEST_F(BusExchangeTest, EveryButtonOverEveryScenarioMatchesTheInProcessHost) {
     for (const char* scenario : scenarios) {
         for (bool rgbMode : {true, false}) {
             for (const ButtonCase& button : kAllButtons) {
-                SCOPED_TRACE(std::string(scenario) + " " + button.name +
-                             (rgbMode ? " rgb" : " hex"));
-                const Outcome expected = InProcess(scenario, button, rgbMode);
-                startHost({QStringLiteral("--scenario"), QString::fromLatin1(scenario)});
-                BusClassFactory factory;
-                FakeExchangeEditor editor;
-                editor.show(10, 20, 30, rgbMode);
-                ColorExchange exchange(factory, editor);
-                const Outcome got = overBus(exchange, editor, button);
-                EXPECT_EQ(got.ok, expected.ok) << Narrow(got.reason);
-                EXPECT_EQ(got.steps, expected.steps);
-                EXPECT_EQ(got.boxes, expected.boxes);
-                EXPECT_EQ(got.hex, expected.hex);
-                EXPECT_EQ(got.shapes, expected.shapes);
-                host.stop();
+                for (const bool direct : {true, false}) {
+                    SCOPED_TRACE(std::string(scenario) + " " + button.name +
+                                 (rgbMode ? " rgb" : " hex") + (direct ? " direct" : " bus"));
+                    const Outcome expected = InProcess(scenario, button, rgbMode);
+                    startHost({QStringLiteral("--scenario"), QString::fromLatin1(scenario)});
+                    BusClassFactory factory;
+                    factory.setDirectAllowed(direct);
+                    FakeExchangeEditor editor;
+                    editor.show(10, 20, 30, rgbMode);
+                    ColorExchange exchange(factory, editor);
+                    const Outcome got = overBus(exchange, editor, button);
+                    EXPECT_EQ(factory.lastDirect(), direct);
+                    EXPECT_EQ(got.ok, expected.ok) << Narrow(got.reason);
+                    EXPECT_EQ(got.steps, expected.steps);
+                    EXPECT_EQ(got.boxes, expected.boxes);
+                    EXPECT_EQ(got.hex, expected.hex);
+                    EXPECT_EQ(got.shapes, expected.shapes);
+                    host.stop();
+                }
             }
         }
     }
@@ -144,25 +151,67 @@ TEST_F(BusExchangeTest, GetFillAndOutlineAndNothingSelected) {
     }
 }
 
-TEST_F(BusExchangeTest, NoHostOrNoBusFailsAsUnreachable) {
-    // Nobody owns the names.
+// Sets or clears an environment variable for the life of the guard.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(BusExchangeTest, NoHostNoBusOrNoSessionAtAllFailsSayingSo) {
     ASSERT_TRUE(WaitForNamesFree());
-    QDBusConnection noBus = QDBusConnection::connectToBus(
-        QStringLiteral("unix:path=/nonexistent/tintwick-bus"), QStringLiteral("no-bus"));
-    ASSERT_FALSE(noBus.isConnected());
-    for (QDBusConnection* connection : {static_cast<QDBusConnection*>(nullptr), &noBus}) {
-        BusClassFactory factory(connection ? *connection : QDBusConnection::sessionBus());
+    QTemporaryDir emptyRuntime;
+    struct Row {
+        const char* what;
+        const char* address;  // null: unset
+        const char* runtime;  // null: unset
+        std::u16string reason;
+    };
+    const std::string runtime = emptyRuntime.path().toStdString();
+    const Row rows[] = {
+        {"nobody owns the names", std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr,
+         std::u16string(kUnreachableReason)},
+        {"the bus is not there", "unix:path=/nonexistent/tintwick-bus", nullptr,
+         std::u16string(kUnreachableReason)},
+        {"no session bus", nullptr, nullptr, std::u16string(kNoSessionBusReason)},
+        {"a runtime folder without a bus", nullptr, runtime.c_str(),
+         std::u16string(kNoSessionBusReason)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string address = row.address ? row.address : "";
+        ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", row.address ? address.c_str() : nullptr);
+        ScopedEnvironment folder("XDG_RUNTIME_DIR", row.runtime);
+        BusClassFactory factory;
         FakeExchangeEditor editor;
         editor.show(10, 20, 30);
         ColorExchange exchange(factory, editor);
         const HostStatus status = exchange.ExchangeColor(true, false);
         ASSERT_FALSE(status.ok());
-        EXPECT_EQ(status.failure().reason, kUnreachableReason);
+        EXPECT_EQ(status.failure().reason, row.reason);
         EXPECT_EQ(status.failure().step.operation, u"CreateObject");
         EXPECT_FALSE(exchange.holdsApplication());
         EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
 }
 
 TEST_F(BusExchangeTest, HostKilledDuringASetStopsThereAndTheNextHostServes) {
@@ -219,7 +268,7 @@ TEST_F(BusExchangeTest, HungHostFailsTheStepAfterTheTimeout) {
     constexpr int kTimeoutMs = 400;
     startHost({QStringLiteral("--scenario"), QStringLiteral("one"), QStringLiteral("--hang-on"),
                QStringLiteral("ShapeCount:1")});
-    BusClassFactory factory(QDBusConnection::sessionBus(), kTimeoutMs);
+    BusClassFactory factory(kTimeoutMs);
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);

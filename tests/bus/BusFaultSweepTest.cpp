@@ -3,7 +3,6 @@
 // and the host's document holds exactly what the steps before it wrote.
 #include <gtest/gtest.h>
 
-
 #include "BusTestSupport.h"
 #include "FakeEditor.h"
 #include "HostScenarios.h"
@@ -67,31 +66,37 @@ TEST(BusFaultSweepTest, HostKilledAtEachStepStopsTheExchangeAtThatStep) {
             const Seen clean = InProcess(scenario, button, 0);
             ASSERT_TRUE(clean.ok);
             for (int k = 1; k <= clean.steps; ++k) {
-                SCOPED_TRACE(std::string(scenario) + " " + button.name + " step " +
-                             std::to_string(k));
-                const Seen expected = InProcess(scenario, button, k);
-                ASSERT_EQ(expected.steps, k);
-                TestHostProcess host;
-                ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QString::fromLatin1(scenario),
-                                        QStringLiteral("--die-at-call"), QString::number(k)}));
-                BusClassFactory factory;
-                FakeExchangeEditor editor;
-                editor.show(10, 20, 30);
-                ColorExchange exchange(factory, editor);
-                const HostStatus status = exchange.ExchangeColor(button.isFill, button.isSet);
-                ASSERT_FALSE(status.ok());
-                EXPECT_TRUE(status.failure().hostGone);
-                EXPECT_EQ(status.failure().reason, kUnreachableReason);
-                EXPECT_EQ(exchange.lastStepCount(), k);
-                EXPECT_FALSE(exchange.holdsApplication());
-                EXPECT_EQ(editor.view.components, expected.boxes);
-                EXPECT_EQ(editor.view.hex, expected.hex);
-                EXPECT_EQ(host.lastState(), expected.shapes);
-                ++runs;
+                // Over the direct connection, and over the bus as with a host
+                // that offers none.
+                for (const bool direct : {true, false}) {
+                    SCOPED_TRACE(std::string(scenario) + " " + button.name + " step " +
+                                 std::to_string(k) + (direct ? " direct" : " bus"));
+                    const Seen expected = InProcess(scenario, button, k);
+                    ASSERT_EQ(expected.steps, k);
+                    TestHostProcess host;
+                    ASSERT_TRUE(
+                        host.start({QStringLiteral("--scenario"), QString::fromLatin1(scenario),
+                                    QStringLiteral("--die-at-call"), QString::number(k)}));
+                    BusClassFactory factory;
+                    factory.setDirectAllowed(direct);
+                    FakeExchangeEditor editor;
+                    editor.show(10, 20, 30);
+                    ColorExchange exchange(factory, editor);
+                    const HostStatus status = exchange.ExchangeColor(button.isFill, button.isSet);
+                    ASSERT_FALSE(status.ok());
+                    EXPECT_TRUE(status.failure().hostGone);
+                    EXPECT_EQ(status.failure().reason, kUnreachableReason);
+                    EXPECT_EQ(exchange.lastStepCount(), k);
+                    EXPECT_FALSE(exchange.holdsApplication());
+                    EXPECT_EQ(editor.view.components, expected.boxes);
+                    EXPECT_EQ(editor.view.hex, expected.hex);
+                    EXPECT_EQ(host.lastState(), expected.shapes);
+                    ++runs;
+                }
             }
         }
     }
-    EXPECT_GT(runs, 100);
+    EXPECT_GT(runs, 200);
 }
 
 }  // namespace

@@ -37,23 +37,28 @@ TEST(BusFakePeerTest, MalformedOrRefusedRepliesFailTheStepWithAPlainReason) {
         {"long-reason", u""},
     };
     for (const ModeCase& c : cases) {
-        SCOPED_TRACE(c.mode);
-        TestHostProcess peer;
-        ASSERT_TRUE(peer.start({QString::fromLatin1(c.mode)}, TINTWICK_BUS_FAKE_PEER));
-        BusClassFactory factory;
-        FakeExchangeEditor editor;
-        editor.show(10, 20, 30);
-        ColorExchange exchange(factory, editor);
-        const HostStatus status = exchange.ExchangeColor(true, false);
-        ASSERT_FALSE(status.ok());
-        EXPECT_FALSE(status.failure().hostGone);
-        EXPECT_EQ(status.failure().step.operation, u"CreateObject");
-        if (!c.reason.empty()) {
-            EXPECT_EQ(status.failure().reason, c.reason);
-        } else {
-            EXPECT_EQ(status.failure().reason, std::u16string(kMaxPeerReasonLength, u'x') + u"...");
+        for (const char* path : {"bus", "direct"}) {
+            SCOPED_TRACE(std::string(c.mode) + " " + path);
+            TestHostProcess peer;
+            ASSERT_TRUE(peer.start({QString::fromLatin1(c.mode), QString::fromLatin1(path)},
+                                   TINTWICK_BUS_FAKE_PEER));
+            BusClassFactory factory;
+            FakeExchangeEditor editor;
+            editor.show(10, 20, 30);
+            ColorExchange exchange(factory, editor);
+            const HostStatus status = exchange.ExchangeColor(true, false);
+            ASSERT_FALSE(status.ok());
+            EXPECT_FALSE(status.failure().hostGone);
+            EXPECT_EQ(status.failure().step.operation, u"CreateObject");
+            if (!c.reason.empty()) {
+                EXPECT_EQ(status.failure().reason, c.reason);
+            } else {
+                EXPECT_EQ(status.failure().reason,
+                          std::u16string(kMaxPeerReasonLength, u'x') + u"...");
+            }
+            EXPECT_EQ(factory.lastDirect(), std::string_view(path) == "direct");
+            EXPECT_EQ(editor.view.components, kStartBoxes);
         }
-        EXPECT_EQ(editor.view.components, kStartBoxes);
     }
 }
 
@@ -78,10 +83,14 @@ TEST(BusFakePeerTest, RandomRepliesNeverCrashHangOrWriteAnythingButAColour) {
     int succeeded = 0;
     int failed = 0;
     for (int seed = 1; seed <= kSeeds; ++seed) {
-        SCOPED_TRACE(seed);
+        // Half of the peers answer over a direct connection.
+        const bool direct = seed % 2 == 0;
+        SCOPED_TRACE(std::to_string(seed) + (direct ? " direct" : " bus"));
         TestHostProcess peer;
-        ASSERT_TRUE(peer.start({QStringLiteral("random:%1").arg(seed)}, TINTWICK_BUS_FAKE_PEER));
-        BusClassFactory factory(QDBusConnection::sessionBus(), 300);
+        ASSERT_TRUE(peer.start({QStringLiteral("random:%1").arg(seed),
+                                direct ? QStringLiteral("direct") : QStringLiteral("bus")},
+                               TINTWICK_BUS_FAKE_PEER));
+        BusClassFactory factory(300);
         FakeExchangeEditor editor;
         editor.show(10, 20, 30);
         ColorExchange exchange(factory, editor);
@@ -105,6 +114,8 @@ TEST(BusFakePeerTest, RandomRepliesNeverCrashHangOrWriteAnythingButAColour) {
 class BusHostGuardTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        qDBusRegisterMetaType<BusArgument>();
+        qDBusRegisterMetaType<BusArgumentList>();
         ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral("one")}));
         other = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                               QStringLiteral("other-client"));
@@ -116,6 +127,15 @@ class BusHostGuardTest : public ::testing::Test {
     QDBusMessage raw(const QString& path, const QString& interface, const QString& member,
                      const QVariantList& arguments = {}) {
         return CallHost(path, interface, member, arguments, other);
+    }
+
+    // An object made for the other client, by a raw call of its own.
+    QString rawCreate(const Guid& classId, const Guid& interfaceId) {
+        const QDBusMessage reply =
+            raw(Q(BusClassPath(classId)), QLatin1String(bus::kFactoryInterface),
+                QStringLiteral("CreateInstance"), {Q(ToUtf8(GuidText(interfaceId)))});
+        EXPECT_EQ(reply.signature(), QStringLiteral("o"));
+        return reply.arguments().value(0).value<QDBusObjectPath>().path();
     }
 
     std::shared_ptr<BusObjectProxy> create(BusClassFactory& factory, const Guid& classId,
@@ -133,13 +153,12 @@ TEST_F(BusHostGuardTest, CallsTheHostMustNotAcceptAreRefused) {
     BusClassFactory mine;
     const auto colour = create(mine, kColorClass, kColorInterface);
     ASSERT_TRUE(colour);
-    BusClassFactory theirs(other);
-    const auto theirApplication = create(theirs, kApplicationClass, kApplicationInterface);
-    ASSERT_TRUE(theirApplication);
+    const QString theirApplication = rawCreate(kApplicationClass, kApplicationInterface);
+    ASSERT_FALSE(theirApplication.isEmpty());
     const QString object = QLatin1String(bus::kObjectInterface);
-    const QString colourInterface = BusInterfaceName(kColorInterface);
+    const QString colourInterface = Q(BusInterfaceName(kColorInterface));
     const QString factory = QLatin1String(bus::kFactoryInterface);
-    const QVariant myPath = QVariant::fromValue(QDBusObjectPath(colour->path()));
+    const QVariant myPath = QVariant::fromValue(QDBusObjectPath(Q(colour->path())));
 
     struct Row {
         const char* what;
@@ -147,28 +166,28 @@ TEST_F(BusHostGuardTest, CallsTheHostMustNotAcceptAreRefused) {
         const char* error;
     };
     const Row rows[] = {
-        {"another client's object", raw(colour->path(), colourInterface, "ModelCode"),
+        {"another client's object", raw(Q(colour->path()), colourInterface, "ModelCode"),
          "org.freedesktop.DBus.Error.AccessDenied"},
         {"a path never handed out", raw("/org/tintwick/Object/999999", object, "Release"),
          "org.freedesktop.DBus.Error.UnknownObject"},
         {"a path outside the objects", raw("/org/tintwick/Elsewhere", object, "Release"),
          "org.freedesktop.DBus.Error.UnknownObject"},
         {"not an interface id",
-         raw(BusClassPath(kApplicationClass), factory, "CreateInstance",
+         raw(Q(BusClassPath(kApplicationClass)), factory, "CreateInstance",
              {QStringLiteral("rm -rf")}),
          "org.freedesktop.DBus.Error.InvalidArgs"},
         {"wrong arguments",
-         raw(theirApplication->path(), BusInterfaceName(kApplicationInterface), "StartSwitch",
+         raw(theirApplication, Q(BusInterfaceName(kApplicationInterface)), "StartSwitch",
              {QStringLiteral("yes")}),
          "org.freedesktop.DBus.Error.UnknownMethod"},
-        {"an interface the object lacks", raw(theirApplication->path(), colourInterface, "ToRGB"),
+        {"an interface the object lacks", raw(theirApplication, colourInterface, "ToRGB"),
          bus::kErrorFailed},
         {"another client's object as argument",
-         raw(theirApplication->path(), object, "Invoke",
+         raw(theirApplication, object, "Invoke",
              {QStringLiteral("CopyAssign"),
               QVariant::fromValue(BusArgumentList{{true, QDBusVariant(myPath)}})}),
          bus::kErrorFailed},
-        {"an unknown interface", raw(theirApplication->path(), "org.example.Shell", "Run"),
+        {"an unknown interface", raw(theirApplication, "org.example.Shell", "Run"),
          "org.freedesktop.DBus.Error.UnknownMethod"},
     };
     for (const Row& row : rows) {
@@ -189,7 +208,7 @@ TEST_F(BusHostGuardTest, OnlyObjectsOfTheSameHostArePassedToIt) {
     auto local = std::make_shared<DrawingHost>();
     auto foreign = std::dynamic_pointer_cast<ColorInterface>(MakeStandInColor(local));
     ASSERT_TRUE(foreign);
-    BusClassFactory theirs(other);
+    BusClassFactory theirs;
     const auto theirColour = create(theirs, kColorClass, kColorInterface);
     ASSERT_TRUE(theirColour);
     for (ColorInterface* source : {static_cast<ColorInterface*>(foreign.get()),
@@ -220,19 +239,18 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
     ColorExchange exchange(factory, editor);
     ASSERT_TRUE(exchange.ExchangeColor(true, false).ok());
 
-    BusClassFactory theirs(other);
-    const auto theirApplication = create(theirs, kApplicationClass, kApplicationInterface);
-    const auto theirColour = create(theirs, kColorClass, kColorInterface);
-    ASSERT_TRUE(theirApplication && theirColour);
+    const QString theirApplication = rawCreate(kApplicationClass, kApplicationInterface);
+    const QString theirColour = rawCreate(kColorClass, kColorInterface);
+    ASSERT_FALSE(theirApplication.isEmpty() || theirColour.isEmpty());
     const auto mine = create(factory, kColorClass, kColorInterface);
     ASSERT_TRUE(mine);
 
-    const QStringList paths = {theirApplication->path(),
-                               theirColour->path(),
-                               mine->path(),
+    const QStringList paths = {theirApplication,
+                               theirColour,
+                               Q(mine->path()),
                                QLatin1String(bus::kRootPath),
-                               BusClassPath(kApplicationClass),
-                               BusClassPath(kColorClass),
+                               Q(BusClassPath(kApplicationClass)),
+                               Q(BusClassPath(kColorClass)),
                                QStringLiteral("/org/tintwick/Object/1"),
                                QStringLiteral("/")};
     QStringList interfaces = {
@@ -240,7 +258,7 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
         QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("org.example.Shell")};
     for (const Guid& id : {kApplicationInterface, kDocumentInterface, kShapeCollectionInterface,
                            kShapeInterface, kFillInterface, kOutlineInterface, kColorInterface}) {
-        interfaces.append(BusInterfaceName(id));
+        interfaces.append(Q(BusInterfaceName(id)));
     }
     const QStringList members = {
         "CreateInstance", "QueryInterface", "Invoke",      "NewEnum",
@@ -248,8 +266,8 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
         "SelectedShapes", "ShapeCount",     "ShapeFill",   "FillColor",
         "SetRGB",         "CopyFrom",       "ToCMYK",      "Ping",
         "Diagnostics",    "Introspect",     "Exec"};
-    const QVariant theirPath = QVariant::fromValue(QDBusObjectPath(theirColour->path()));
-    const QVariant myPath = QVariant::fromValue(QDBusObjectPath(mine->path()));
+    const QVariant theirPath = QVariant::fromValue(QDBusObjectPath(theirColour));
+    const QVariant myPath = QVariant::fromValue(QDBusObjectPath(Q(mine->path())));
     const QList<QVariantList> argumentSets = {
         {},
         {QStringLiteral("{398C0009-8583-4382-B9A1-4BDF347594AC}")},
@@ -259,7 +277,7 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
         {-1, 256, 70000},
         {theirPath},
         {myPath},
-        {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(mine->path())})},
+        {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(Q(mine->path()))})},
         {QStringLiteral("CopyAssign"),
          QVariant::fromValue(BusArgumentList{{true, QDBusVariant(theirPath)}})},
         {QStringLiteral("CopyAssign"),
@@ -274,7 +292,7 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
     };
     for (int i = 0; i < 3000; ++i) {
         QDBusMessage call = QDBusMessage::createMethodCall(
-            BusServiceName(kApplicationClass), paths[pick(paths.size())],
+            Q(BusServiceName(kApplicationClass)), paths[pick(paths.size())],
             interfaces[pick(interfaces.size())], members[pick(members.size())]);
         call.setArguments(argumentSets[pick(argumentSets.size())]);
         other.call(call, QDBus::Block, 2000);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
@@ -13,13 +16,44 @@
 #include <string>
 #include <vector>
 
+#include "HostScenarios.h"
+#include "bus/BusMessage.h"
 #include "bus/BusNames.h"
 #include "host/HostIdentifiers.h"
 
 namespace tintwick::test {
 
+inline QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+// One argument of Invoke as a raw Qt call sends it: (b byReference, v value).
+struct BusArgument {
+    bool byReference = false;
+    QDBusVariant value;
+};
+using BusArgumentList = QList<BusArgument>;
+
+inline QDBusArgument& operator<<(QDBusArgument& out, const BusArgument& argument) {
+    out.beginStructure();
+    out << argument.byReference << argument.value;
+    out.endStructure();
+    return out;
+}
+
+inline const QDBusArgument& operator>>(const QDBusArgument& in, BusArgument& argument) {
+    in.beginStructure();
+    in >> argument.byReference >> argument.value;
+    in.endStructure();
+    return in;
+}
+
+inline bool NameOwned(const QDBusConnection& bus, const QString& name) {
+    return bus.interface()->isServiceRegistered(name).value();
+}
+
 inline bool NameOwned(const QDBusConnection& bus, const Guid& classId) {
-    return bus.interface()->isServiceRegistered(BusServiceName(classId)).value();
+    return NameOwned(bus, QString::fromStdString(BusServiceName(classId)));
 }
 
 // Waits until nobody owns either class name: a host that was just killed
@@ -27,7 +61,8 @@ inline bool NameOwned(const QDBusConnection& bus, const Guid& classId) {
 inline bool WaitForNamesFree(int ms = 5000) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     QDeadlineTimer deadline(ms);
-    while (NameOwned(bus, kApplicationClass) || NameOwned(bus, kColorClass)) {
+    while (NameOwned(bus, kApplicationClass) || NameOwned(bus, kColorClass) ||
+           NameOwned(bus, QLatin1String(kTestHostName))) {
         if (deadline.hasExpired()) {
             return false;
         }
@@ -112,19 +147,20 @@ class TestHostProcess {
 };
 
 // Calls on the host by its application name, for checks only.
-inline QDBusMessage CallHost(const QString& path, const QString& interface, const QString& member,
-                             const QVariantList& arguments = {},
-                             QDBusConnection bus = QDBusConnection::sessionBus()) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(BusServiceName(kApplicationClass), path, interface, member);
+inline QDBusMessage CallHost(
+    const QString& path, const QString& interface, const QString& member,
+    const QVariantList& arguments = {}, QDBusConnection bus = QDBusConnection::sessionBus(),
+    const QString& name = QString::fromStdString(BusServiceName(kApplicationClass))) {
+    QDBusMessage call = QDBusMessage::createMethodCall(name, path, interface, member);
     call.setArguments(arguments);
     return bus.call(call, QDBus::Block, 5000);
 }
 
 // The host's document, one line per shape (see DescribeShapes).
 inline std::vector<std::string> HostShapes() {
-    const QDBusMessage reply = CallHost(
-        QStringLiteral("/test"), QStringLiteral("org.tintwick.TestHost"), QStringLiteral("Shapes"));
+    const QDBusMessage reply =
+        CallHost(QStringLiteral("/test"), QLatin1String(kTestHostName), QStringLiteral("Shapes"),
+                 {}, QDBusConnection::sessionBus(), QLatin1String(kTestHostName));
     std::vector<std::string> lines;
     for (const QString& line :
          reply.arguments().value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -140,8 +176,8 @@ struct HostCounts {
 
 inline HostCounts HostDiagnostics() {
     const QDBusMessage reply =
-        CallHost(BusClassPath(kApplicationClass), QLatin1String(bus::kFactoryInterface),
-                 QStringLiteral("Diagnostics"));
+        CallHost(QString::fromStdString(BusClassPath(kApplicationClass)),
+                 QLatin1String(bus::kFactoryInterface), QStringLiteral("Diagnostics"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
         return {};
     }
@@ -149,3 +185,5 @@ inline HostCounts HostDiagnostics() {
 }
 
 }  // namespace tintwick::test
+
+Q_DECLARE_METATYPE(tintwick::test::BusArgument)

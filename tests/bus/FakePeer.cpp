@@ -1,7 +1,7 @@
 // A program that owns the drawing application's bus names and answers badly,
 // for the tests of what a client does with whatever a peer sends.
 //
-//   bus_fake_peer MODE
+//   bus_fake_peer MODE [direct]
 //     wrong-type   every call is answered with a text
 //     bad-path     objects are paths outside the host's object tree
 //     refuse       every call gets a standard error
@@ -9,7 +9,9 @@
 //     random:SEED  every call gets a reply picked at random (seeded): mostly
 //                  of the right shape with odd values, else of the wrong
 //                  shape, an error of any kind, or an odd value inside a v
-// Prints "READY" once both names are owned.
+// Like a host of old it offers no direct connection, unless "direct" is
+// given: then it serves the same answers on a private peer-to-peer socket
+// whose address it offers. Prints "READY" once both names are owned.
 #include <sys/prctl.h>
 
 #include <QCoreApplication>
@@ -18,12 +20,15 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusServer>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "bus/BusNames.h"
 #include "host/HostIdentifiers.h"
@@ -58,12 +63,22 @@ class Peer : public QDBusVirtualObject {
 
     QString introspect(const QString&) const override { return {}; }
 
+    QString directAddress;
+
     bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override {
         if (call.type() != QDBusMessage::MethodCallMessage) {
             return false;
         }
         if (call.member() == QLatin1String("Release")) {
             connection.send(call.createReply());
+            return true;
+        }
+        if (call.member() == QLatin1String("DirectAddress")) {
+            connection.send(directAddress.isEmpty()
+                                ? call.createErrorReply(
+                                      QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                      QStringLiteral("no such member."))
+                                : call.createReply(directAddress));
             return true;
         }
         connection.send(answer(call));
@@ -194,13 +209,30 @@ int main(int argc, char** argv) {
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     Peer peer(kind, seed);
+    std::unique_ptr<QDBusServer> server;
+    std::vector<QDBusConnection> clients;
+    if (app.arguments().value(2) == QLatin1String("direct")) {
+        server = std::make_unique<QDBusServer>(QStringLiteral("unix:tmpdir=/tmp"));
+        if (!server->isConnected()) {
+            std::fprintf(stderr, "bus_fake_peer: cannot listen\n");
+            return 2;
+        }
+        QObject::connect(server.get(), &QDBusServer::newConnection,
+                         [&peer, &clients](const QDBusConnection& connection) {
+                             clients.push_back(connection);
+                             clients.back().registerVirtualObject(QStringLiteral("/"), &peer,
+                                                                  QDBusConnection::SubPath);
+                         });
+        peer.directAddress = server->address();
+    }
     if (!bus.registerVirtualObject(QStringLiteral("/"), &peer, QDBusConnection::SubPath)) {
         std::fprintf(stderr, "bus_fake_peer: cannot register objects\n");
         return 2;
     }
     for (const tintwick::Guid& classId : {tintwick::kApplicationClass, tintwick::kColorClass}) {
-        if (bus.interface()->registerService(tintwick::BusServiceName(classId)).value() !=
-            QDBusConnectionInterface::ServiceRegistered) {
+        if (bus.interface()
+                ->registerService(QString::fromStdString(tintwick::BusServiceName(classId)))
+                .value() != QDBusConnectionInterface::ServiceRegistered) {
             std::fprintf(stderr, "bus_fake_peer: cannot own the names\n");
             return 2;
         }

@@ -10,6 +10,9 @@
 
 namespace tintwick::test {
 
+// The test host's own name on the bus, for reading its document.
+inline constexpr char kTestHostName[] = "org.tintwick.TestHost";
+
 // The documents the bus tests and the benchmark drive the exchange over,
 // built by name so that a host program and an in-process copy hold the same
 // shapes:

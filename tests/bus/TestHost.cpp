@@ -2,12 +2,17 @@
 // one scenario document, served on the session bus, with fault knobs.
 //
 //   bus_test_host [--scenario NAME] [--die-at-call K] [--die-on MEMBER:N]
-//                 [--hang-on MEMBER:N]
+//                 [--hang-on MEMBER:N] [--direct yes|no|abstract]
+//                 [--allow-uid UID]
 //
 // Calls are counted without Release, Ping and Diagnostics; MEMBER is the
 // operation's name (for a by-name call, the member invoked). Dying prints the
 // document as it stands between "STATE" and "END" on stdout and leaves at once
-// without answering. Prints "READY" once both names are owned.
+// without answering. --direct says whether a direct connection is offered
+// (yes by default; abstract: in the abstract namespace); --allow-uid lets
+// only that user connect directly. The document can be read over the bus
+// at /test on the name org.tintwick.TestHost. Prints "READY" once all names
+// are owned.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "HostScenarios.h"
@@ -50,23 +56,21 @@ class TestControl : public QObject {
 
 class FaultyServer : public tintwick::BusHostServer {
   public:
-    FaultyServer(QDBusConnection connection, std::shared_ptr<tintwick::DrawingHost> host)
-        : BusHostServer(std::move(connection), host), host_(std::move(host)) {}
+    FaultyServer(std::shared_ptr<tintwick::DrawingHost> host, tintwick::BusServerOptions options)
+        : BusHostServer(host, options), host_(std::move(host)) {}
 
     int dieAtCall = 0;
     Knob dieOn;
     Knob hangOn;
 
   protected:
-    void aboutToHandle(const QDBusMessage& call) override {
-        const QString member = call.member();
-        if (member == QLatin1String("Release") || member == QLatin1String("Ping") ||
-            member == QLatin1String("Diagnostics")) {
+    void aboutToHandle(std::string_view member, std::string_view invoked) override {
+        if (member == "Release" || member == "Ping" || member == "Diagnostics" ||
+            member == "DirectAddress") {
             return;
         }
         ++calls_;
-        const QString operation =
-            member == QLatin1String("Invoke") ? call.arguments().value(0).toString() : member;
+        const std::string_view operation = member == "Invoke" ? invoked : member;
         if (dieAtCall > 0 && calls_ == dieAtCall) {
             die();
         }
@@ -79,8 +83,8 @@ class FaultyServer : public tintwick::BusHostServer {
     }
 
   private:
-    static bool matches(Knob& knob, const QString& operation) {
-        return knob.at > 0 && operation == knob.member && ++knob.seen == knob.at;
+    static bool matches(Knob& knob, std::string_view operation) {
+        return knob.at > 0 && operation == knob.member.toStdString() && ++knob.seen == knob.at;
     }
 
     void die() {
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     int dieAtCall = 0;
     Knob dieOn;
     Knob hangOn;
+    tintwick::BusServerOptions options;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& option = args[i];
@@ -127,6 +132,11 @@ int main(int argc, char** argv) {
             dieOn = ParseKnob(value);
         } else if (option == QLatin1String("--hang-on")) {
             hangOn = ParseKnob(value);
+        } else if (option == QLatin1String("--direct")) {
+            options.offerDirect = value != QLatin1String("no");
+            options.abstractSocket = value == QLatin1String("abstract");
+        } else if (option == QLatin1String("--allow-uid")) {
+            options.allowedUser = uid_t(value.toUInt());
         } else {
             std::fprintf(stderr, "bus_test_host: unknown option %s\n", qPrintable(option));
             return 2;
@@ -138,8 +148,12 @@ int main(int argc, char** argv) {
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     TestControl control(host);
-    bus.registerObject(QStringLiteral("/test"), &control, QDBusConnection::ExportAllSlots);
-    FaultyServer server(bus, host);
+    if (!bus.registerObject(QStringLiteral("/test"), &control, QDBusConnection::ExportAllSlots) ||
+        !bus.registerService(QLatin1String(tintwick::test::kTestHostName))) {
+        std::fprintf(stderr, "bus_test_host: cannot offer the test view\n");
+        return 2;
+    }
+    FaultyServer server(host, options);
     server.dieAtCall = dieAtCall;
     server.dieOn = dieOn;
     server.hangOn = hangOn;
