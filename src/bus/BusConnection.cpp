@@ -55,17 +55,17 @@ int BusConnection::call(const BusMessage& call, int timeoutMs, BusMessage* reply
     if (r < 0) {
         return r;
     }
+    // The reply cannot be there yet: wait first, then read. Waking at the
+    // reply's deadline at the latest, sd-bus then makes up the NoReply.
     while (!pending.reply) {
-        r = sd_bus_process(bus_, nullptr);
-        if (r < 0) {
-            break;
-        }
-        if (r > 0) {
-            continue;
-        }
-        // Wakes at the reply's deadline at the latest.
         r = sd_bus_wait(bus_, UINT64_MAX);
         if (r < 0 && r != -EINTR) {
+            break;
+        }
+        do {
+            r = sd_bus_process(bus_, nullptr);
+        } while (r > 0 && !pending.reply);
+        if (r < 0) {
             break;
         }
     }

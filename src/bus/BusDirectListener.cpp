@@ -1,5 +1,7 @@
 #include "bus/BusDirectListener.h"
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,25 @@
 
 namespace tintwick {
 namespace {
+
+// Sockets left behind by hosts that were killed: each name carries the pid
+// of the host that made it.
+void RemoveStaleSockets(const std::string& folder) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        long pid = 0;
+        if (std::sscanf(entry->d_name, "host-%ld-", &pid) != 1 || pid <= 0) {
+            continue;
+        }
+        if (kill(pid_t(pid), 0) < 0 && errno == ESRCH) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        }
+    }
+    closedir(listing);
+}
 
 // A folder of the runtime folder that belongs to this user and that nobody
 // else may enter; made when missing. Empty when there is no such folder.
@@ -30,6 +51,7 @@ std::string PrivateFolder() {
         (about.st_mode & 0077) != 0) {
         return {};
     }
+    RemoveStaleSockets(folder);
     return folder;
 }
 

@@ -62,8 +62,15 @@ int BusServerConnection::filter(sd_bus_message* message, void* userdata, sd_bus_
 
 void BusServerConnection::pump() {
     for (int i = 0; i < kBurst; ++i) {
-        const int r = sd_bus_process(bus_, nullptr);
-        if (r <= 0) {
+        if (sd_bus_process(bus_, nullptr) <= 0) {
+            break;
+        }
+        // Read on only while something is known to be waiting (a message
+        // queued already, work of sd-bus's own): a socket that has more is
+        // readable again, and the event loop comes straight back. This
+        // spares a read that finds nothing after each call.
+        std::uint64_t until = 1;
+        if (sd_bus_get_timeout(bus_, &until) <= 0 || until != 0) {
             break;
         }
         if (i + 1 == kBurst) {

@@ -151,32 +151,6 @@ TEST_F(BusExchangeTest, GetFillAndOutlineAndNothingSelected) {
     }
 }
 
-// Sets or clears an environment variable for the life of the guard.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST_F(BusExchangeTest, NoHostNoBusOrNoSessionAtAllFailsSayingSo) {
     ASSERT_TRUE(WaitForNamesFree());
     QTemporaryDir emptyRuntime;
@@ -324,24 +298,28 @@ TEST_F(BusExchangeTest, ALongSetReleasesAsItGoes) {
     EXPECT_LE(counts.exported, BusReleaseQueue::kMaxWaiting + 1);
 }
 
-TEST_F(BusExchangeTest, AClientThatLeavesTheBusFreesEverythingItHeld) {
+TEST_F(BusExchangeTest, AClientThatLeavesFreesEverythingItHeld) {
     startHost({QStringLiteral("--scenario"), QStringLiteral("three-models")});
-    QProcess client;
-    client.start(QStringLiteral(TINTWICK_BUS_TEST_CLIENT), {});
-    ASSERT_TRUE(client.waitForReadyRead(10000));
-    ASSERT_EQ(client.readLine().trimmed(), "HOLDING");
-    EXPECT_EQ(HostDiagnostics().exported, 2);
-    // Gone without releasing anything.
-    client.kill();
-    ASSERT_TRUE(client.waitForFinished(5000));
-    QDeadlineTimer deadline(5000);
-    HostCounts counts = HostDiagnostics();
-    while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {
-        QThread::msleep(5);
-        counts = HostDiagnostics();
+    // Its direct connection closes, or its name leaves the bus.
+    for (const char* path : {"direct", "bus"}) {
+        SCOPED_TRACE(path);
+        QProcess client;
+        client.start(QStringLiteral(TINTWICK_BUS_TEST_CLIENT), {QString::fromLatin1(path)});
+        ASSERT_TRUE(client.waitForReadyRead(10000));
+        ASSERT_EQ(client.readLine().trimmed(), "HOLDING");
+        EXPECT_EQ(HostDiagnostics().exported, 2);
+        // Gone without releasing anything.
+        client.kill();
+        ASSERT_TRUE(client.waitForFinished(5000));
+        QDeadlineTimer deadline(5000);
+        HostCounts counts = HostDiagnostics();
+        while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {
+            QThread::msleep(5);
+            counts = HostDiagnostics();
+        }
+        EXPECT_EQ(counts.exported, 0);
+        EXPECT_EQ(counts.live, 0);
     }
-    EXPECT_EQ(counts.exported, 0);
-    EXPECT_EQ(counts.live, 0);
 }
 
 }  // namespace

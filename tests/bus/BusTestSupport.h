@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,32 @@ inline bool WaitForNamesFree(int ms = 5000) {
     }
     return true;
 }
+
+// Sets or clears an environment variable for the life of the guard.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // The test host program in its own process.
 class TestHostProcess {

@@ -1,7 +1,7 @@
 // A client that takes objects from the drawing host and then stays, holding
 // them, until it is killed: the bus tests' client that leaves without
-// releasing anything. Prints "HOLDING" once it holds the application and its
-// document.
+// releasing anything. With the argument "bus" it talks over the session bus. Prints "HOLDING" once
+// it holds the application and its document.
 #include <sys/prctl.h>
 
 #include <QCoreApplication>
@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     QCoreApplication app(argc, argv);
     tintwick::BusClassFactory factory;
+    // "bus": over the session bus, also where a direct connection is offered.
+    factory.setDirectAllowed(app.arguments().value(1) != QLatin1String("bus"));
     tintwick::HostResult<tintwick::ObjectRef> application =
         factory.createInstance(tintwick::kApplicationClass, tintwick::kApplicationInterface);
     if (!application) {

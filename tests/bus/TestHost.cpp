@@ -46,9 +46,12 @@ class TestControl : public QObject {
 
   public:
     explicit TestControl(std::shared_ptr<tintwick::DrawingHost> host) : host_(std::move(host)) {}
+    const tintwick::BusHostServer* server = nullptr;
 
   public Q_SLOTS:
     QString Shapes() { return QString::fromStdString(tintwick::test::DescribeShapes(*host_)); }
+    // Direct clients turned away for running as another user.
+    int Refused() { return server ? server->refusedClientCount() : -1; }
 
   private:
     std::shared_ptr<tintwick::DrawingHost> host_;
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     FaultyServer server(host, options);
+    control.server = &server;
     server.dieAtCall = dieAtCall;
     server.dieOn = dieOn;
     server.hangOn = hangOn;
