@@ -20,6 +20,7 @@
 #include "host/ExchangeFailureMessage.h"
 #include "host/UnreachableClassFactory.h"
 #include "window/AppIcon.h"
+#include "window/BusyCursor.h"
 #include "window/EditorBox.h"
 #include "window/Layouts.h"
 #include "window/OuterEdgePlacement.h"
@@ -115,7 +116,8 @@ void Form1::setClassFactory(ClassFactory& factory) {
 }
 
 void Form1::exchangeClicked(bool isFill, bool isSet) {
-    const HostStatus status = exchange_->ExchangeColor(isFill, isSet);
+    const HostStatus status =
+        BusyCursor::During([&] { return exchange_->ExchangeColor(isFill, isSet); });
     if (!status.ok()) {
         MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE),
                          ToQString(ExchangeFailureMessage(isFill, isSet, status.failure(),
