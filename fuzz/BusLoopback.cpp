@@ -43,7 +43,7 @@ BusLoopback::BusLoopback() {
         sd_bus_start(client) < 0) {
         Fatal("no client end");
     }
-    client_ = std::make_unique<BusConnection>(client, true);
+    client_ = std::make_shared<BusConnection>(client, true);
 }
 
 BusLoopback::~BusLoopback() {

@@ -35,11 +35,18 @@ class BusLoopback {
     // nullopt when the answering end could not build one.
     std::optional<BusMessage> exchange(const BusMessage& call, const Answer& answer);
 
+    // The two ends for use apart, each on a thread of its own: the client
+    // end for proxies, the answering end for a loop of the caller's.
+    const std::shared_ptr<BusConnection>& clientEnd() const { return client_; }
+    // How the answering end answers there; null: not at all.
+    void answerWith(const Answer* answer) { answer_ = answer; }
+    sd_bus* answeringEnd() const { return server_; }
+
   private:
     static int receive(sd_bus_message* message, void* userdata, sd_bus_error* error);
     void pumpBoth();
 
-    std::unique_ptr<BusConnection> client_;
+    std::shared_ptr<BusConnection> client_;
     sd_bus* server_ = nullptr;
     sd_bus_slot* filter_ = nullptr;
     const Answer* answer_ = nullptr;

@@ -1,737 +1,706 @@
-// What the bus transport makes of what a peer sends: the contents of a v,
-// the (b, v) arguments of Invoke, and replies of every type and shape. The
-// input is a small program choosing D-Bus types and values (nested variants,
-// structs, arrays, maps, paths of every form, long texts). Each value goes
-// either straight to the decoding functions or first through a private
-// connection, so that it arrives marshalled as from another program.
+// What the transport makes of what the other end of a direct connection
+// sends. The input is a small program; its first byte chooses the side:
 //
-// Properties: nothing crashes; a value decodes exactly when it is one of the
-// protocol's kinds, and then to what the peer sent; an accepted object path
-// has the host's form; a peer's text in a reason is cut to its limit; a reply
-// passes only with the expected type, sender and signature.
+// Replies: a real proxy of the client makes one host step (a typed call, a
+// query, a by-name call with arguments by reference, an enumerator's Next)
+// and the answering end, on a thread of its own, replies with a message the
+// input builds: of the expected shape with odd values, of any other shape
+// (nested variants, structs, arrays, maps, every basic type), or an error,
+// sometimes naming a sender. Properties: nothing crashes; the step succeeds
+// exactly when the reply is of the expected signature, names no sender,
+// and every v in it holds one of the protocol's kinds and every object
+// path the host's form; a refusal comes back as the peer's own reason, cut
+// to its limit and on one line.
+//
+// Calls: the drawing host's server, serving the stand-in host on a direct
+// connection, gets calls the input builds (any path, interface, member and
+// arguments, with or without a reply expected) among proper ones. Properties:
+// nothing crashes; every call that expects a reply gets one; the server still
+// serves afterwards; and when the client goes, every object it held is
+// freed in the host.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sys/socket.h>
 
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusSignature>
-#include <QDBusVariant>
-#include <QPoint>
+#include <QEventLoop>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <cmath>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../tests/bus/HostScenarios.h"
 #include "BusLoopback.h"
 #include "FuzzSupport.h"
+#include "bus/BusEnumeratorProxy.h"
+#include "bus/BusHostServer.h"
 #include "bus/BusNames.h"
+#include "bus/BusObjectProxy.h"
+#include "bus/BusReleaseQueue.h"
 #include "bus/BusReply.h"
 #include "bus/BusValue.h"
+#include "host/HostIdentifiers.h"
 
 namespace {
 
-using tintwick::BusArgument;
-using tintwick::BusArgumentList;
-using tintwick::BusValue;
+using namespace tintwick;
 
-constexpr int kMaxDepth = 6;
-constexpr int kMaxElements = 4;
-// A D-Bus signature holds at most 255 characters; libdbus hangs or crashes
-// on a value marshalled here whose type is longer (no peer can send one).
-// Every type the builder writes costs at least one character of this budget
-// (a container the most any takes, up front), so that even the fields still
-// open once it is spent leave every signature short enough.
-constexpr int kTypeBudget = 100;
-constexpr int kContainerCost = 5;
+constexpr int kMaxDepth = 4;
+constexpr int kMaxElements = 3;
+constexpr int kTimeoutMs = 2000;
 
-// The longest text of the transport's own in a reason, without the member's
-// name and the peer's text.
-constexpr std::size_t kOwnTextLength = 100;
+const char* const kPaths[] = {
+    "/org/tintwick/Object/1",  "/org/tintwick/Object/2",
+    "/org/tintwick/Object/3",  "/org/tintwick/Object/77",
+    "/org/tintwick/Object",    "/org/tintwick/Object/1/2",
+    "/org/tintwick/Object/1a", "/org/tintwick",
+    "/org/freedesktop/DBus",   "/",
+};
 
-tintwick::fuzz::BusLoopback* loopback = nullptr;
+const char* const kErrorNames[] = {
+    bus::kErrorFailed,
+    bus::kErrorHostGone,
+    "org.freedesktop.DBus.Error.ServiceUnknown",
+    "org.freedesktop.DBus.Error.Disconnected",
+    "org.freedesktop.DBus.Error.NoReply",
+    "org.freedesktop.DBus.Error.Timeout",
+    "org.freedesktop.DBus.Error.AccessDenied",
+    "org.freedesktop.DBus.Error.UnknownMethod",
+    "org.example.Odd",
+};
 
-QString PathPrefix() {
-    return QLatin1String(tintwick::bus::kObjectPathPrefix);
-}
-
-// The form of every path the host hands out: the prefix and a number.
-bool IsHostPath(const QString& path) {
-    if (!path.startsWith(PathPrefix()) || path.size() == PathPrefix().size()) {
-        return false;
-    }
-    for (qsizetype i = PathPrefix().size(); i < path.size(); ++i) {
-        if (path[i] < QLatin1Char('0') || path[i] > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsNameCharacter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
-}
-
-// What the peer's string is once it has crossed the bus: UTF-8 without NUL.
-QString AfterTheBus(const QString& text) {
-    return QString::fromUtf8(text.toUtf8().constData());
-}
-
-// Reads the input as a program that builds values.
+// Writes values of types the input picks into messages.
 class Builder {
   public:
-    // `wire`: only values Qt can marshal, so that they can be sent.
-    Builder(FuzzedDataProvider& in, bool wire) : in_(in), wire_(wire) {}
+    explicit Builder(FuzzedDataProvider& in) : in_(in) {}
 
-    QString shortText() { return QString::fromUtf8(in_.ConsumeRandomLengthString(64)); }
+    // Text as any peer can send it: UTF-8 without NUL.
+    std::string utf8(std::size_t length) {
+        std::string text = QString::fromUtf8(in_.ConsumeRandomLengthString(length)).toStdString();
+        std::erase(text, '\0');
+        return text;
+    }
 
-    // Sometimes far longer than the input, or just around the length at
-    // which a peer's reason is cut.
-    QString text() {
+    std::string text() {
         switch (in_.ConsumeIntegralInRange(0, 3)) {
             case 0:
-                return shortText();
-            case 1: {
-                const QString piece = QString::fromUtf8(in_.ConsumeRandomLengthString(4));
-                return piece.repeated(in_.ConsumeIntegralInRange(0, 25000));
-            }
-            case 2:
-                return QString(in_.ConsumeIntegralInRange(395, 405), QLatin1Char('r')) +
-                       shortText();
-            default:
-                return {};
-        }
-    }
-
-    QString pathText() {
-        static const char* const kOdd[] = {
-            "/",
-            "/org/tintwick/Object",
-            "/org/tintwick/Object/",
-            "/org/tintwick/Object/1/2",
-            "/org/tintwick/Object/1a",
-            "/org/tintwick/Object/_7",
-            "/org/tintwick/Object//3",
-            "/org/tintwick/Class/C7A000001_8012_4257_B144_A4FA512BA689",
-            "/org/freedesktop/DBus",
-        };
-        switch (in_.ConsumeIntegralInRange(0, 3)) {
-            case 0:
-                return PathPrefix() + QString::number(in_.ConsumeIntegral<std::uint64_t>());
+                return utf8(64);
             case 1:
-                return PathPrefix() + shortText();
+                return std::string(std::size_t(in_.ConsumeIntegralInRange(395, 405)), 'r') +
+                       utf8(8);
             case 2:
-                return QLatin1String(in_.PickValueInArray(kOdd));
+                return std::string(std::size_t(in_.ConsumeIntegralInRange(0, 20000)), 'l');
             default:
-                return shortText();
+                return "line\nbreak\tand\x7f";
         }
     }
 
-    // Qt leaves an invalid path empty, and an empty one cannot be sent.
-    // Inside a container it must always be one Qt can marshal: after a
-    // refused value Qt leaks the container.
-    QDBusObjectPath path(bool sendable) {
-        const QDBusObjectPath path(pathText());
-        if (sendable && path.path().isEmpty()) {
-            return QDBusObjectPath(QStringLiteral("/"));
-        }
-        return path;
-    }
-
-    QDBusSignature signature(bool sendable) {
-        static const char* const kSignatures[] = {"", "v", "(bv)", "a(bv)", "s", "o", "av"};
-        const QDBusSignature signature(
-            in_.ConsumeBool() ? QLatin1String(in_.PickValueInArray(kSignatures)) : shortText());
-        if (sendable && signature.signature().isEmpty()) {
-            return QDBusSignature(QStringLiteral("v"));
-        }
-        return signature;
-    }
-
-    double number() {
+    std::string path() {
         if (in_.ConsumeBool()) {
-            const std::uint64_t bits = in_.ConsumeIntegral<std::uint64_t>();
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            return d;  // NaNs and infinities too
+            return in_.PickValueInArray(kPaths);
         }
-        return in_.ConsumeIntegral<std::int32_t>() / 8.0;
+        return bus::kObjectPathPrefix + std::to_string(in_.ConsumeIntegral<std::uint32_t>());
     }
 
-    // A bus error name; any text when it need not be sent.
-    QString errorName() {
-        static const char* const kNames[] = {
-            tintwick::bus::kErrorFailed,
-            tintwick::bus::kErrorHostGone,
-            "org.freedesktop.DBus.Error.ServiceUnknown",
-            "org.freedesktop.DBus.Error.NameHasNoOwner",
-            "org.freedesktop.DBus.Error.Disconnected",
-            "org.freedesktop.DBus.Error.NoServer",
-            "org.freedesktop.DBus.Error.NoReply",
-            "org.freedesktop.DBus.Error.Timeout",
-            "org.freedesktop.DBus.Error.TimedOut",
-            "org.freedesktop.DBus.Error.AccessDenied",
-            "org.freedesktop.DBus.Error.UnknownMethod",
-        };
-        if (in_.ConsumeBool()) {
-            return QLatin1String(in_.PickValueInArray(kNames));
+    // One complete type, a container at most kMaxDepth deep.
+    std::string type(int depth) {
+        static constexpr char kBasic[] = "ybnqiuxtdsog";
+        const int pick = in_.ConsumeIntegralInRange(0, depth < kMaxDepth ? 15 : 11);
+        if (pick < 12) {
+            return std::string(1, kBasic[pick]);
         }
-        QString name = shortText();
-        if (wire_) {
-            QString element;
-            for (const QChar c : name) {
-                if (IsNameCharacter(c)) {
-                    element += c;
+        switch (pick) {
+            case 12:
+                return "a" + type(depth + 1);
+            case 13:
+                return std::string("a{") + kBasic[in_.ConsumeIntegralInRange(0, 11)] +
+                       type(depth + 1) + "}";
+            case 14: {
+                std::string fields = "(";
+                for (int n = in_.ConsumeIntegralInRange(1, 3); n > 0; --n) {
+                    fields += type(depth + 1);
                 }
+                return fields + ")";
             }
-            name = QStringLiteral("org.tintwick.E") + element.left(200);
-        }
-        return name;
-    }
-
-    // Contents for a v, or one argument of a message.
-    QVariant value(int depth) {
-        enum Kind {
-            kBool,
-            kInt,
-            kDouble,
-            kText,
-            kNothing,
-            kByte,
-            kInt16,
-            kUInt16,
-            kUInt32,
-            kInt64,
-            kUInt64,
-            kPath,
-            kSignature,
-            kTexts,
-            kBytes,
-            // Containers from here on.
-            kVariant,
-            kContainer,
-            kVariantList,
-            kBusArgument,
-            kBusArgumentList,
-            // Not for the bus at all.
-            kInvalid,
-            kForeign,
-        };
-        int kind = in_.ConsumeIntegralInRange<int>(kBool, kForeign);
-        if (depth >= kMaxDepth && kind >= kVariant) {
-            kind = kInt;
-        }
-        const bool container = kind >= kTexts && kind < kInvalid;
-        if (container && budget_ < kContainerCost) {
-            kind = kInt;
-        }
-        budget_ -= container && kind != kInt ? kContainerCost : 1;
-        // Qt cannot marshal these, and leaks a container that holds one.
-        if ((wire_ || depth > 0) && kind >= kInvalid) {
-            kind = kText;
-        }
-        switch (kind) {
-            case kBool:
-                return QVariant(in_.ConsumeBool());
-            case kInt:
-                return QVariant(in_.ConsumeIntegral<int>());
-            case kDouble:
-                return QVariant(number());
-            case kText:
-                return QVariant(text());
-            case kNothing:
-                return QVariant::fromValue(uchar(0));
-            case kByte:
-                return QVariant::fromValue(in_.ConsumeIntegral<uchar>());
-            case kInt16:
-                return QVariant::fromValue(in_.ConsumeIntegral<short>());
-            case kUInt16:
-                return QVariant::fromValue(in_.ConsumeIntegral<ushort>());
-            case kUInt32:
-                return QVariant::fromValue(in_.ConsumeIntegral<uint>());
-            case kInt64:
-                return QVariant::fromValue(in_.ConsumeIntegral<qlonglong>());
-            case kUInt64:
-                return QVariant::fromValue(in_.ConsumeIntegral<qulonglong>());
-            case kPath:
-                return QVariant::fromValue(path(wire_ || depth > 0));
-            case kSignature:
-                return QVariant::fromValue(signature(wire_ || depth > 0));
-            case kTexts: {
-                QStringList texts;
-                for (int n = in_.ConsumeIntegralInRange(0, kMaxElements); n > 0; --n) {
-                    texts.append(shortText());
-                }
-                return QVariant(texts);
-            }
-            case kBytes:
-                return QVariant(QByteArray::fromStdString(in_.ConsumeRandomLengthString(16)));
-            case kVariant:
-                return QVariant::fromValue(QDBusVariant(value(depth + 1)));
-            case kContainer: {
-                QDBusArgument container;
-                appendContainer(container, depth + 1);
-                return QVariant::fromValue(container);
-            }
-            case kVariantList: {
-                QVariantList list;
-                for (int n = in_.ConsumeIntegralInRange(0, kMaxElements); n > 0; --n) {
-                    list.append(value(depth + 1));
-                }
-                return QVariant(list);
-            }
-            case kBusArgument:
-                return QVariant::fromValue(busArgument(depth + 1));
-            case kBusArgumentList:
-                return QVariant::fromValue(busArguments(depth + 1));
-            case kInvalid:
-                return QVariant();
             default:
-                return QVariant(QPoint(1, 2));
+                return "v";
         }
     }
 
-    BusArgument busArgument(int depth) {
-        BusArgument argument;
-        argument.byReference = in_.ConsumeBool();
-        argument.value = QDBusVariant(value(depth));
-        return argument;
+    // Appends a value of the complete type at `sig`, moving past it.
+    bool value(BusMessage& m, const char*& sig, int depth) {
+        const char t = *sig++;
+        switch (t) {
+            case 'y': {
+                const std::uint8_t v = in_.ConsumeBool() ? 0 : in_.ConsumeIntegral<std::uint8_t>();
+                return sd_bus_message_append_basic(m.get(), t, &v) >= 0;
+            }
+            case 'b':
+                return m.addBool(in_.ConsumeBool());
+            case 'n':
+            case 'q': {
+                const std::uint16_t v = in_.ConsumeIntegral<std::uint16_t>();
+                return sd_bus_message_append_basic(m.get(), t, &v) >= 0;
+            }
+            case 'i':
+            case 'u': {
+                const std::uint32_t v = in_.ConsumeIntegral<std::uint32_t>();
+                return sd_bus_message_append_basic(m.get(), t, &v) >= 0;
+            }
+            case 'x':
+            case 't': {
+                const std::uint64_t v = in_.ConsumeIntegral<std::uint64_t>();
+                return sd_bus_message_append_basic(m.get(), t, &v) >= 0;
+            }
+            case 'd': {
+                const std::uint64_t bits = in_.ConsumeIntegral<std::uint64_t>();
+                double v;
+                std::memcpy(&v, &bits, sizeof v);  // NaNs and infinities too
+                return m.addDouble(v);
+            }
+            case 's':
+                return m.addText(text());
+            case 'o':
+                return m.addPath(path());
+            case 'g':
+                return sd_bus_message_append_basic(m.get(), 'g', "a(bv)") >= 0;
+            case 'v': {
+                const std::string inner = depth < kMaxDepth ? type(depth + 1) : "i";
+                const char* at = inner.c_str();
+                return m.open('v', inner.c_str()) && value(m, at, depth + 1) && m.close();
+            }
+            case 'a': {
+                const char* element = sig;
+                const std::string elementType = skip(sig);
+                const bool dict = elementType.front() == '{';
+                if (!m.open('a', elementType.c_str())) {
+                    return false;
+                }
+                for (int n = in_.ConsumeIntegralInRange(0, kMaxElements); n > 0; --n) {
+                    const char* at = element;
+                    if (dict) {
+                        const std::string inside = elementType.substr(1, elementType.size() - 2);
+                        const char* field = inside.c_str();
+                        if (!m.open('e', inside.c_str()) || !value(m, field, depth + 1) ||
+                            !value(m, field, depth + 1) || !m.close()) {
+                            return false;
+                        }
+                    } else if (!value(m, at, depth + 1)) {
+                        return false;
+                    }
+                }
+                return m.close();
+            }
+            case '(': {
+                const char* start = sig - 1;
+                std::string whole = skipFrom(start);
+                const std::string inside = whole.substr(1, whole.size() - 2);
+                if (!m.open('r', inside.c_str())) {
+                    return false;
+                }
+                const char* field = inside.c_str();
+                while (*field) {
+                    if (!value(m, field, depth + 1)) {
+                        return false;
+                    }
+                }
+                sig = start + whole.size();
+                return m.close();
+            }
+            default:
+                return false;
+        }
     }
 
-    BusArgumentList busArguments(int depth) {
-        BusArgumentList list;
-        for (int n = in_.ConsumeIntegralInRange(0, kMaxElements); n > 0; --n) {
-            list.append(busArgument(depth));
-        }
-        return list;
-    }
-
-    // One complete value inside a container.
-    void append(QDBusArgument& out, int depth) {
-        int choice = in_.ConsumeIntegralInRange(0, 9);
-        if (choice >= 7 && (depth >= kMaxDepth || budget_ < kContainerCost)) {
-            choice = 1;
-        }
-        budget_ -= choice >= 7 ? kContainerCost : 2;
-        switch (choice) {
-            case 0:
-                out << in_.ConsumeBool();
-                return;
+    // A v for the protocol: mostly of its kinds, sometimes not. `valid`
+    // says whether a client must accept it.
+    bool protocolVariant(BusMessage& m, bool& valid) {
+        switch (in_.ConsumeIntegralInRange(0, 7)) {
+            case 0: {
+                const bool nothing = in_.ConsumeBool();
+                const std::uint8_t y =
+                    nothing ? 0 : in_.ConsumeIntegralInRange<std::uint8_t>(1, 255);
+                valid = nothing;
+                return m.open('v', "y") && sd_bus_message_append_basic(m.get(), 'y', &y) >= 0 &&
+                       m.close();
+            }
             case 1:
-                out << in_.ConsumeIntegral<int>();
-                return;
+                valid = true;
+                return m.open('v', "b") && m.addBool(in_.ConsumeBool()) && m.close();
             case 2:
-                out << text();
-                return;
-            case 3:
-                out << uchar(in_.ConsumeIntegralInRange(0, 2));
-                return;
-            case 4:
-                out << in_.ConsumeIntegral<qlonglong>() << number();
-                return;
+                valid = true;
+                return m.open('v', "i") && m.addInt(in_.ConsumeIntegral<std::int32_t>()) &&
+                       m.close();
+            case 3: {
+                valid = true;
+                const std::string s = text();
+                return m.open('v', "s") && m.addText(s) && m.close();
+            }
+            case 4: {
+                const std::string p = path();
+                valid = IsBusObjectPath(p);
+                return m.open('v', "o") && m.addPath(p) && m.close();
+            }
             case 5:
-                out << path(true);
-                return;
-            case 6:
-                out << signature(true);
-                return;
-            case 7:
-                out << QDBusVariant(value(depth + 1));
-                return;
-            default:
-                appendContainer(out, depth + 1);
-                return;
-        }
-    }
-
-    // A struct, array or map of values from the input.
-    void appendContainer(QDBusArgument& out, int depth) {
-        const int elements = in_.ConsumeIntegralInRange(0, kMaxElements);
-        switch (in_.ConsumeIntegralInRange(0, 5)) {
-            case 0:
-                // D-Bus has no empty struct.
-                out.beginStructure();
-                for (int i = 0; i <= elements; ++i) {
-                    append(out, depth);
+                valid = true;
+                return m.open('v', "d") && m.addDouble(in_.ConsumeFloatingPoint<double>()) &&
+                       m.close();
+            default: {
+                // Of any other type: a single one of the protocol's kinds
+                // is made one that is not.
+                std::string inner = type(1);
+                if (inner.size() == 1 && std::strchr("bidsoy", inner[0])) {
+                    inner = "u";
                 }
-                out.endStructure();
-                return;
-            case 1:
-                out.beginArray(QMetaType::fromType<int>());
-                for (int i = 0; i < elements; ++i) {
-                    out << in_.ConsumeIntegral<int>();
-                }
-                out.endArray();
-                return;
-            case 2:
-                out.beginArray(QMetaType::fromType<QDBusVariant>());
-                for (int i = 0; i < elements; ++i) {
-                    out << QDBusVariant(value(depth));
-                }
-                out.endArray();
-                return;
-            case 3:
-                out << busArguments(depth);
-                return;
-            case 4:
-                out << busArgument(depth);
-                return;
-            default:
-                out.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
-                for (int i = 0; i < elements; ++i) {
-                    out.beginMapEntry();
-                    out << shortText() << QDBusVariant(value(depth));
-                    out.endMapEntry();
-                }
-                out.endMap();
-                return;
+                valid = false;
+                const char* at = inner.c_str();
+                return m.open('v', inner.c_str()) && value(m, at, 1) && m.close();
+            }
         }
     }
 
   private:
+    // Moves past one complete type and gives it.
+    static std::string skip(const char*& sig) {
+        const char* start = sig;
+        std::string whole = skipFrom(start);
+        sig = start + whole.size();
+        return whole;
+    }
+    static std::string skipFrom(const char* start) {
+        const char* p = start;
+        int open = 0;
+        do {
+            if (*p == '(' || *p == '{') {
+                ++open;
+            } else if (*p == ')' || *p == '}') {
+                --open;
+            }
+            const bool array = *p == 'a';
+            ++p;
+            if (array && open == 0) {
+                continue;
+            }
+        } while (open > 0 || p[-1] == 'a');
+        return std::string(start, p);
+    }
+
     FuzzedDataProvider& in_;
-    bool wire_;
-    int budget_ = kTypeBudget;
 };
 
-// What decoding `sent` should give, once it has crossed the bus if `wire`.
-std::optional<BusValue> Expected(const QVariant& sent, bool wire) {
-    switch (sent.metaType().id()) {
-        case QMetaType::Bool:
-            return BusValue(sent.toBool());
-        case QMetaType::Int:
-            return BusValue(std::int32_t(sent.toInt()));
-        case QMetaType::Double:
-            return BusValue(sent.toDouble());
-        case QMetaType::QString:
-            return BusValue(
-                (wire ? AfterTheBus(sent.toString()) : sent.toString()).toStdU16String());
-        case QMetaType::UChar:
-            if (sent.value<uchar>() == 0) {
-                return BusValue(std::monostate{});
-            }
-            return std::nullopt;
-        default:
-            break;
-    }
-    if (sent.metaType() == QMetaType::fromType<QDBusObjectPath>() &&
-        !sent.value<QDBusObjectPath>().path().isEmpty()) {
-        return BusValue(sent.value<QDBusObjectPath>());
-    }
-    return std::nullopt;
-}
-
-bool Same(const std::optional<BusValue>& a, const std::optional<BusValue>& b) {
-    if (a && b && std::holds_alternative<double>(*a) && std::holds_alternative<double>(*b) &&
-        std::isnan(std::get<double>(*a)) && std::isnan(std::get<double>(*b))) {
-        return true;
-    }
-    return a == b;
-}
-
-// Decodes what arrived; `sent` is what the peer put in, when known.
-void CheckDecoded(const QVariant& contents, const QVariant* sent, bool wire) {
-    const std::optional<BusValue> decoded = tintwick::DecodeBusValue(contents);
-    if (sent) {
-        FUZZ_CHECK(Same(decoded, Expected(*sent, wire)));
-    }
-    if (!decoded) {
-        return;
-    }
-    FUZZ_CHECK(Same(tintwick::DecodeBusValue(tintwick::EncodeBusValue(*decoded)), decoded));
-    if (const auto* path = std::get_if<QDBusObjectPath>(&*decoded)) {
-        FUZZ_CHECK(!path->path().isEmpty());
-        FUZZ_CHECK(!tintwick::IsBusObjectPath(path->path()) || IsHostPath(path->path()));
-    }
-}
-
-// The text as one line: every control character and line separator a blank.
-std::u16string OneLine(const QString& text) {
-    std::u16string line = text.toStdU16String();
-    for (char16_t& c : line) {
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
-            c = u' ';
-        }
-    }
-    return line;
-}
-
-void CheckPeerReason(const QString& text) {
-    const std::u16string reason = tintwick::PeerReason(text);
-    const std::size_t limit = tintwick::kMaxPeerReasonLength;
-    if (std::size_t(text.size()) <= limit) {
-        FUZZ_CHECK(reason == OneLine(text));
-        return;
-    }
-    FUZZ_CHECK(reason.size() <= limit + 3 && reason.ends_with(u"..."));
-    const std::u16string kept = reason.substr(0, reason.size() - 3);
-    FUZZ_CHECK(kept.size() + 1 >= limit);
-    FUZZ_CHECK(OneLine(text).starts_with(kept));
-    FUZZ_CHECK(kept.empty() || !QChar::isHighSurrogate(kept.back()));
-}
-
-tintwick::BusReplyCheck CheckReply(const QDBusMessage& reply, const QString& sender,
-                                   const QString& signature, const QString& member) {
-    using Kind = tintwick::BusReplyCheck::Kind;
-    const tintwick::BusReplyCheck check = tintwick::CheckBusReply(reply, sender, signature, member);
-    // Only the host's own failure may come without a reason; the message
-    // shown then says that it gave none.
-    const bool fromHost = reply.type() == QDBusMessage::ErrorMessage &&
-                          (reply.errorName() == QLatin1String(tintwick::bus::kErrorFailed) ||
-                           reply.errorName() == QLatin1String(tintwick::bus::kErrorHostGone));
-    FUZZ_CHECK(check.kind != Kind::Ok || check.reason.empty());
-    FUZZ_CHECK(check.kind == Kind::Ok || !check.reason.empty() || fromHost);
-    FUZZ_CHECK(check.reason.size() <=
-               tintwick::kMaxPeerReasonLength + 3 + kOwnTextLength + std::size_t(member.size()));
-    if (check.kind == Kind::Ok) {
-        FUZZ_CHECK(reply.type() == QDBusMessage::ReplyMessage);
-        FUZZ_CHECK(reply.service() == sender && reply.signature() == signature);
-    }
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        CheckPeerReason(reply.errorMessage());
-    }
-    return check;
-}
-
-// Values, paths and texts that never cross the bus, and messages made here.
-void Local(FuzzedDataProvider& in) {
-    Builder build(in, false);
-    for (int n = in.ConsumeIntegralInRange(1, 4); n > 0; --n) {
-        const QVariant value = build.value(0);
-        CheckDecoded(value, &value, false);
-    }
-    const QString path = build.pathText();
-    FUZZ_CHECK(!tintwick::IsBusObjectPath(path) || IsHostPath(path));
-    CheckPeerReason(build.text());
-
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral(":1.7"), QStringLiteral("/org/tintwick/Object/1"),
-        QLatin1String(tintwick::bus::kObjectInterface), QStringLiteral("Invoke"));
-    QDBusMessage reply;
-    switch (in.ConsumeIntegralInRange(0, 4)) {
-        case 0:
-            break;  // no message at all
-        case 1:
-            reply = call;
-            break;
-        case 2:
-            reply = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("a.b"),
-                                               QStringLiteral("c"));
-            break;
-        case 3: {
-            QVariantList arguments;
-            for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) {
-                arguments.append(build.value(0));
-            }
-            reply = call.createReply(arguments);
-            break;
-        }
-        default: {
-            const QString name = build.errorName();
-            reply = call.createErrorReply(name, build.text());
-            break;
-        }
-    }
-    // Messages made here have neither sender nor signature.
-    const QString sender = in.ConsumeBool() ? QString() : build.shortText();
-    const QString signature = in.ConsumeBool() ? QString() : build.shortText();
-    CheckReply(reply, sender, signature, build.text());
-}
+// --- replies ---------------------------------------------------------------------
 
 struct Step {
     const char* member;
     const char* signature;
 };
 
-// The calls a client makes and the shape of reply each expects.
-constexpr Step kSteps[] = {
-    {"Invoke", "vav"}, {"Next", "bv"},           {"QueryInterface", "o"},
-    {"NewEnum", "o"},  {"CurrentDocument", "o"}, {"ShapeCount", "i"},
-    {"Ping", ""},      {"Diagnostics", "xx"},
+// What the answering end sent, for the properties.
+struct Sent {
+    bool built = false;
+    bool isError = false;
+    bool namesSender = false;
+    std::string signature;
+    std::vector<bool> valid;  // each v or object path at the top, in order
+    int byReference = 0;      // v's in the av
+    std::string errorName;
+    std::string errorText;
+    bool judged = true;
 };
 
-QDBusMessage CallTo(const char* member) {
-    return QDBusMessage::createMethodCall(QString(), QStringLiteral("/org/tintwick/Object/1"),
-                                          QLatin1String(tintwick::bus::kObjectInterface),
-                                          QLatin1String(member));
-}
+class Answerer {
+  public:
+    explicit Answerer(fuzz::BusLoopback& loopback) : loopback_(loopback) {
+        answer_ = [this](BusMessage& call) { return build(call); };
+        loopback_.answerWith(&answer_);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Answerer() {
+        stop_ = true;
+        thread_.join();
+    }
 
-// A reply from the peer, decoded the way the client does once it passes.
-void Reply(FuzzedDataProvider& in) {
-    Builder build(in, true);
-    const Step step = in.PickValueInArray(kSteps);
-    // A peer-to-peer connection has no sender names; ":1.7" stands for the
-    // drawing application when the reply must be refused for its sender.
-    const QString sender = in.ConsumeBool() ? QString() : QStringLiteral(":1.7");
+    void arm(FuzzedDataProvider* in, Step step) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        in_ = in;
+        step_ = step;
+        sent_ = Sent{};
+    }
+    Sent sent() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sent_;
+    }
 
-    QVariantList arguments;
-    std::vector<QVariant> sentValues;  // the v's contents in reply order, when known
-    QString errorName;
-    QString errorText;
-    const int shape = in.ConsumeIntegralInRange(0, 7);
-    switch (shape) {
-        case 0: {  // (v result, av byReference)
-            sentValues.push_back(build.value(0));
-            QVariantList byReference;
-            for (int n = in.ConsumeIntegralInRange(0, kMaxElements); n > 0; --n) {
-                byReference.append(build.value(1));
-                sentValues.push_back(byReference.back());
+  private:
+    void run() {
+        sd_bus* bus = loopback_.answeringEnd();
+        while (!stop_) {
+            const int r = sd_bus_process(bus, nullptr);
+            if (r < 0) {
+                return;
             }
-            arguments = {QVariant::fromValue(QDBusVariant(sentValues[0])), byReference};
-            break;
+            if (r == 0) {
+                sd_bus_wait(bus, 20000);
+            }
         }
-        case 1:  // (b more, v item)
-            sentValues.push_back(build.value(0));
-            arguments = {in.ConsumeBool(), QVariant::fromValue(QDBusVariant(sentValues[0]))};
-            break;
-        case 2:
-            arguments = {QVariant::fromValue(build.path(true))};
-            break;
-        case 3:
-            arguments = {in.ConsumeIntegral<int>()};
-            break;
-        case 4:
-            break;
-        case 5:
-            for (int n = in.ConsumeIntegralInRange(0, kMaxElements); n > 0; --n) {
-                arguments.append(build.value(0));
+    }
+
+    BusMessage build(BusMessage& call) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!in_ || call.member() == "Release") {
+            sd_bus_message* m = nullptr;
+            sd_bus_message_new_method_return(call.get(), &m);
+            return BusMessage(m);
+        }
+        FuzzedDataProvider& in = *in_;
+        Builder builder(in);
+        Sent sent;
+        sd_bus_message* made = nullptr;
+        const int kind = in.ConsumeIntegralInRange(0, 9);
+        if (kind < 2) {
+            const char* name = in.PickValueInArray(kErrorNames);
+            const std::string text = builder.text();
+            if (sd_bus_message_new_method_errorf(call.get(), &made, name, "%s", text.c_str()) < 0) {
+                return BusMessage();
             }
-            break;
-        default:
-            errorName = build.errorName();
-            errorText = build.text();
-            if (shape == 7) {
-                for (int n = in.ConsumeIntegralInRange(0, 2); n > 0; --n) {
-                    arguments.append(build.value(0));
+            sent.isError = true;
+            sent.errorName = name;
+            sent.errorText = sd_bus_message_get_error(made)->message;
+        } else if (sd_bus_message_new_method_return(call.get(), &made) < 0) {
+            return BusMessage();
+        }
+        BusMessage reply(made);
+        bool ok = true;
+        if (kind >= 2 && kind < 8) {
+            // The expected shape.
+            for (const char* t = step_.signature; *t && ok; ++t) {
+                if (*t == 'i') {
+                    ok = reply.addInt(in.ConsumeIntegral<std::int32_t>());
+                } else if (*t == 'b') {
+                    ok = reply.addBool(in.ConsumeBool());
+                } else if (*t == 'o') {
+                    const std::string p = builder.path();
+                    sent.valid.push_back(IsBusObjectPath(p));
+                    ok = reply.addPath(p);
+                } else if (*t == 'v') {
+                    bool valid = false;
+                    ok = builder.protocolVariant(reply, valid);
+                    sent.valid.push_back(valid);
+                } else if (*t == 'a') {
+                    ++t;  // "av"
+                    ok = reply.open('a', "v");
+                    for (int n = in.ConsumeIntegralInRange(0, 3); n > 0 && ok; --n) {
+                        bool valid = false;
+                        ok = builder.protocolVariant(reply, valid);
+                        sent.valid.push_back(valid);
+                        ++sent.byReference;
+                    }
+                    ok = ok && reply.close();
                 }
             }
-            break;
-    }
-    const std::optional<QDBusMessage> received =
-        loopback->exchange(CallTo(step.member), [&](const QDBusMessage& call) {
-            if (errorName.isEmpty()) {
-                return call.createReply(arguments);
+        } else if (kind >= 8) {
+            // Any other shape.
+            for (int n = in.ConsumeIntegralInRange(0, 3); n > 0 && ok; --n) {
+                const std::string t = builder.type(0);
+                const char* at = t.c_str();
+                ok = builder.value(reply, at, 0);
             }
-            QDBusMessage error = call.createErrorReply(errorName, errorText);
-            if (shape == 7) {
-                error.setArguments(arguments);
-            }
-            return error;
-        });
-    if (!received) {
-        return;  // Qt would not send it; no peer can
+            // Of the expected signature only by chance: not judged then.
+            sent.judged = false;
+        }
+        if (in.ConsumeIntegralInRange(0, 9) == 0) {
+            sent.namesSender = sd_bus_message_set_sender(reply.get(), ":1.99") >= 0;
+        }
+        if (!ok) {
+            return BusMessage();
+        }
+        sent.built = true;
+        sent.signature = reply.signature();
+        if (!sent.judged && sent.signature != step_.signature) {
+            sent.judged = true;
+            sent.valid.push_back(false);
+        }
+        sent_ = sent;
+        return reply;
     }
-    const QString signature = QLatin1String(step.signature);
-    const tintwick::BusReplyCheck check =
-        CheckReply(*received, sender, signature, QLatin1String(step.member));
-    if (check.kind != tintwick::BusReplyCheck::Kind::Ok) {
+
+    fuzz::BusLoopback& loopback_;
+    fuzz::BusLoopback::Answer answer_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    FuzzedDataProvider* in_ = nullptr;
+    Step step_{};
+    Sent sent_;
+};
+
+fuzz::BusLoopback* replies = nullptr;
+Answerer* answerer = nullptr;
+
+bool AllValid(const Sent& sent) {
+    for (const bool v : sent.valid) {
+        if (!v) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckReason(const Sent& sent, const HostFailure& failure) {
+    const std::u16string& reason = failure.reason;
+    const bool ownWords =
+        sent.isError && !sent.namesSender &&
+        (sent.errorName == bus::kErrorFailed || sent.errorName == bus::kErrorHostGone);
+    // Empty only when the host gave no words (the message then says so).
+    FUZZ_CHECK(!reason.empty() || (ownWords && sent.errorText.empty()));
+    FUZZ_CHECK(reason.size() <= std::size_t(kMaxPeerReasonLength) + 200);
+    for (const char16_t c : reason) {
+        FUZZ_CHECK(c >= 0x20 && c != 0x7F && c != 0x2028 && c != 0x2029);
+    }
+    if (ownWords) {
+        FUZZ_CHECK(reason == PeerReason(QString::fromStdString(sent.errorText)));
+    }
+}
+
+void FuzzReply(FuzzedDataProvider& in) {
+    static const Step kSteps[] = {
+        {"ModelCode", "i"},      {"ToRGB", ""},  {"CurrentDocument", "o"},
+        {"QueryInterface", "o"}, {"Next", "bv"}, {"Invoke", "vav"},
+    };
+    const Step step = in.PickValueInArray(kSteps);
+    const int byReference = in.ConsumeIntegralInRange(0, 2);
+    auto peer = std::make_shared<const BusPeer>(replies->clientEnd(), std::string(), kTimeoutMs);
+    auto proxy = std::make_shared<BusObjectProxy>(peer, "/org/tintwick/Object/1");
+    BusEnumeratorProxy enumerator(peer, "/org/tintwick/Object/2");
+    answerer->arm(&in, step);
+
+    bool ok = false;
+    std::optional<HostFailure> failure;
+    const auto take = [&](const auto& result) {
+        ok = result.ok();
+        if (!ok) {
+            failure = result.failure();
+        }
+    };
+    const std::string_view member = step.member;
+    if (member == "ModelCode") {
+        take(proxy->ModelCode());
+    } else if (member == "ToRGB") {
+        take(proxy->ToRGB());
+    } else if (member == "CurrentDocument") {
+        take(proxy->CurrentDocument());
+    } else if (member == "QueryInterface") {
+        take(proxy->queryInterface(kColorInterface));
+    } else if (member == "Next") {
+        take(enumerator.Next());
+    } else {
+        std::vector<Argument> arguments;
+        for (int i = 0; i < 3; ++i) {
+            arguments.push_back(Argument{Variant(std::int32_t(i)), i < byReference});
+        }
+        const std::vector<Argument> before = arguments;
+        take(proxy->invoke(u"CopyAssign", arguments));
+        if (!ok) {
+            // A reply that is not taken leaves the arguments as they were.
+            for (std::size_t i = 0; i < arguments.size(); ++i) {
+                FUZZ_CHECK(arguments[i].value == before[i].value);
+            }
+        }
+    }
+    const Sent sent = answerer->sent();
+    answerer->arm(nullptr, step);
+    proxy.reset();
+    // The releases go out as they would between two clicks.
+    QCoreApplication::processEvents();
+    if (!sent.built) {
+        FUZZ_CHECK(!ok);
         return;
     }
-    const QVariantList replied = received->arguments();
-    const bool known = shape <= 1 && !sentValues.empty();
-    if (signature == QLatin1String("vav")) {
-        CheckDecoded(replied.value(0).value<QDBusVariant>().variant(),
-                     known ? &sentValues[0] : nullptr, true);
-        const QDBusArgument array = replied.value(1).value<QDBusArgument>();
-        std::size_t next = 1;
-        array.beginArray();
-        while (!array.atEnd()) {
-            QDBusVariant item;
-            array >> item;
-            CheckDecoded(item.variant(),
-                         known && next < sentValues.size() ? &sentValues[next] : nullptr, true);
-            ++next;
+    const bool expected = !sent.isError && !sent.namesSender && sent.signature == step.signature &&
+                          AllValid(sent) && (member != "Invoke" || sent.byReference == byReference);
+    if (sent.judged) {
+        if (ok != expected) {
+            std::fprintf(stderr, "step %s ok %d error %d sender %d signature '%s' valid",
+                         step.member, ok, sent.isError, sent.namesSender, sent.signature.c_str());
+            for (const bool v : sent.valid) {
+                std::fprintf(stderr, " %d", v);
+            }
+            std::fprintf(stderr, " byref %d/%d reason %s\n", sent.byReference, byReference,
+                         failure ? ToUtf8(failure->reason).c_str() : "");
         }
-        array.endArray();
-        FUZZ_CHECK(!known || next == sentValues.size());
-    } else if (signature == QLatin1String("bv")) {
-        CheckDecoded(replied.value(1).value<QDBusVariant>().variant(),
-                     known ? &sentValues[0] : nullptr, true);
-    } else if (signature == QLatin1String("o")) {
-        const QString path = replied.value(0).value<QDBusObjectPath>().path();
-        FUZZ_CHECK(!tintwick::IsBusObjectPath(path) || IsHostPath(path));
-        if (shape == 2) {
-            FUZZ_CHECK(path == arguments[0].value<QDBusObjectPath>().path());
-        }
+        FUZZ_CHECK(ok == expected);
+    }
+    if (failure) {
+        CheckReason(sent, *failure);
     }
 }
 
-// An Invoke call as the host receives it, decoded the way the host does.
-void Call(FuzzedDataProvider& in) {
-    Builder build(in, true);
-    const QString member = build.text();
-    BusArgumentList sent;
-    QDBusMessage call = CallTo("Invoke");
-    const bool typed = in.ConsumeBool();
-    if (typed) {
-        sent = build.busArguments(0);
-        call.setArguments({member, QVariant::fromValue(sent)});
-    } else {
-        QVariantList arguments;
-        for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) {
-            arguments.append(build.value(0));
+// --- calls ---------------------------------------------------------------------------
+
+// Runs the event loop until `done` or a time that no proper answer needs.
+template <class Done>
+bool PumpUntil(BusConnection* client, Done&& done) {
+    for (int round = 0; round < 2000; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (client) {
+            client->drain();
         }
-        call.setArguments(arguments);
+        if (done()) {
+            return true;
+        }
+        if (round > 50 && client) {
+            sd_bus_wait(client->get(), 1000);
+        }
     }
-    bool decoded = false;
-    const std::optional<QDBusMessage> replied =
-        loopback->exchange(call, [&](const QDBusMessage& received) {
-            if (received.signature() == QLatin1String("sa(bv)")) {
-                BusArgumentList arguments;
-                received.arguments().value(1).value<QDBusArgument>() >> arguments;
-                if (typed) {
-                    FUZZ_CHECK(received.arguments().value(0).toString() == AfterTheBus(member));
-                    FUZZ_CHECK(arguments.size() == sent.size());
+    return false;
+}
+
+struct Answered {
+    sd_bus_message* reply = nullptr;
+};
+
+int OnAnswer(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    static_cast<Answered*>(userdata)->reply = sd_bus_message_ref(message);
+    return 1;
+}
+
+// Sends a call and waits for its answer while the server runs.
+BusMessage Exchange(BusConnection& client, const BusMessage& call) {
+    Answered answered;
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_call_async(client.get(), &slot, call.get(), OnAnswer, &answered,
+                          std::uint64_t(kTimeoutMs) * 1000) < 0) {
+        return BusMessage();
+    }
+    PumpUntil(&client, [&] { return answered.reply != nullptr; });
+    sd_bus_slot_unref(slot);
+    return BusMessage(answered.reply);
+}
+
+void FuzzCalls(FuzzedDataProvider& in) {
+    auto host = std::make_shared<DrawingHost>();
+    test::BuildScenario(*host, "three-models");
+    auto server = std::make_unique<BusHostServer>(host);
+    int fds[2];
+    FUZZ_CHECK(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) == 0);
+    server->serve(fds[0]);
+    sd_bus* raw = nullptr;
+    FUZZ_CHECK(sd_bus_new(&raw) >= 0 && sd_bus_set_fd(raw, fds[1], fds[1]) >= 0 &&
+               sd_bus_start(raw) >= 0);
+    auto connection = std::make_unique<BusConnection>(raw, true);
+    BusConnection& client = *connection;
+
+    const std::string applicationPath = BusClassPath(kApplicationClass);
+    const std::string colourPath = BusClassPath(kColorClass);
+    const auto create = [&](const std::string& classPath, const Guid& interfaceId) {
+        BusMessage call =
+            client.newCall({}, classPath.c_str(), bus::kFactoryInterface, "CreateInstance");
+        call.addText(ToUtf8(GuidText(interfaceId)));
+        BusMessage reply = Exchange(client, call);
+        FUZZ_CHECK(reply.isReturn() && reply.signature() == "o");
+    };
+    // Objects for the calls to find: the application, a colour, more.
+    create(applicationPath, kApplicationInterface);
+    create(colourPath, kColorInterface);
+
+    static const char* const kInterfaces[] = {
+        bus::kObjectInterface,
+        bus::kFactoryInterface,
+        bus::kHostInterface,
+        "org.example.Shell",
+    };
+    static const char* const kMembers[] = {
+        "CreateInstance", "QueryInterface", "Invoke",    "NewEnum",         "Next",
+        "Release",        "StartSwitch",    "Ping",      "CurrentDocument", "SelectedShapes",
+        "SelectionShape", "ShapeCount",     "ShapeFill", "FillColor",       "SetRGB",
+        "CopyFrom",       "ToCMYK",         "ModelCode", "Diagnostics",     "DirectAddress",
+    };
+    static const Guid kTyped[] = {
+        kApplicationInterface, kDocumentInterface, kShapeCollectionInterface,
+        kShapeInterface,       kFillInterface,     kOutlineInterface,
+        kColorInterface};
+    Builder builder(in);
+    for (int n = in.ConsumeIntegralInRange(1, 12); n > 0 && in.remaining_bytes() > 0; --n) {
+        std::string path =
+            in.ConsumeBool() ? builder.path() : (in.ConsumeBool() ? applicationPath : colourPath);
+        std::string interface = in.ConsumeBool() ? BusInterfaceName(in.PickValueInArray(kTyped))
+                                                 : in.PickValueInArray(kInterfaces);
+        BusMessage call =
+            client.newCall({}, path.c_str(), interface.c_str(), in.PickValueInArray(kMembers));
+        if (!call) {
+            continue;
+        }
+        // Arguments of the protocol's shapes, or of any other.
+        bool built = true;
+        switch (in.ConsumeIntegralInRange(0, 4)) {
+            case 0:
+                built = call.addText(ToUtf8(GuidText(in.PickValueInArray(kTyped))));
+                break;
+            case 1: {
+                built = call.addText("CopyAssign") && call.open('a', "(bv)");
+                for (int k = in.ConsumeIntegralInRange(0, 3); k > 0 && built; --k) {
+                    bool valid = false;
+                    built = call.open('r', "bv") && call.addBool(in.ConsumeBool()) &&
+                            builder.protocolVariant(call, valid) && call.close();
                 }
-                for (qsizetype i = 0; i < arguments.size(); ++i) {
-                    const bool known = typed && i < sent.size();
-                    if (known) {
-                        FUZZ_CHECK(arguments[i].byReference == sent[i].byReference);
-                    }
-                    const QVariant sentValue = known ? sent[i].value.variant() : QVariant();
-                    CheckDecoded(arguments[i].value.variant(), known ? &sentValue : nullptr, true);
-                }
-                decoded = true;
+                built = built && call.close();
+                break;
             }
-            return received.createReply();
-        });
-    // The client's own way of sending arguments always arrives as Invoke's.
-    FUZZ_CHECK(!typed || !replied || decoded);
+            case 2:
+                built = call.addPath(builder.path());
+                break;
+            default:
+                for (int k = in.ConsumeIntegralInRange(0, 3); k > 0 && built; --k) {
+                    const std::string t = builder.type(0);
+                    const char* at = t.c_str();
+                    built = builder.value(call, at, 0);
+                }
+                break;
+        }
+        if (!built) {
+            continue;
+        }
+        if (in.ConsumeIntegralInRange(0, 7) == 0) {
+            sd_bus_message_set_expect_reply(call.get(), 0);
+            FUZZ_CHECK(client.send(call));
+            continue;
+        }
+        const BusMessage reply = Exchange(client, call);
+        // Every call gets its answer, from the server itself.
+        FUZZ_CHECK(reply.isReturn() ||
+                   (reply.isError() && reply.errorName() != "org.freedesktop.DBus.Error.NoReply"));
+    }
+    // The server still serves.
+    create(colourPath, kColorInterface);
+    // And the client's going frees everything it held.
+    connection.reset();
+    PumpUntil(nullptr, [&] { return server->exportedObjectCount() == 0; });
+    FUZZ_CHECK(server->exportedObjectCount() == 0);
+    server.reset();
+    FUZZ_CHECK(host->liveObjectCount() == 0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Qt's own warnings (an invalid path, a value it will not marshal) are
-    // expected here by the thousand.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QCoreApplication app(*argc, *argv);
-    tintwick::RegisterBusTypes();
-    loopback = new tintwick::fuzz::BusLoopback();  // lives as long as the process
+    replies = new fuzz::BusLoopback();
+    answerer = new Answerer(*replies);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    switch (in.ConsumeIntegralInRange(0, 2)) {
-        case 0:
-            Local(in);
-            break;
-        case 1:
-            Reply(in);
-            break;
-        default:
-            Call(in);
-            break;
+    const bool reply = in.ConsumeBool();
+    if (reply) {
+        FuzzReply(in);
+    } else {
+        FuzzCalls(in);
     }
     return 0;
 }

@@ -178,7 +178,7 @@ bool BusHostServer::start(QString* error) {
         }
     }
     if (options_.offerDirect && !listener_) {
-        auto* listener = new BusDirectListener([this](int fd) { acceptDirect(fd); }, this);
+        auto* listener = new BusDirectListener([this](int fd) { serve(fd); }, this);
         if (options_.allowedUser) {
             listener->setAllowedUser(*options_.allowedUser);
         }
@@ -220,7 +220,7 @@ int BusHostServer::refusedClientCount() const {
 
 void BusHostServer::aboutToHandle(std::string_view, std::string_view) {}
 
-void BusHostServer::acceptDirect(int fd) {
+void BusHostServer::serve(int fd) {
     sd_bus* bus = nullptr;
     sd_id128_t id{};
     if (sd_bus_new(&bus) < 0) {

@@ -60,6 +60,9 @@ class BusHostServer : public QObject {
     // listening for direct connections. False, with a one-line reason in
     // *error, when that cannot be done (e.g. a name is taken).
     bool start(QString* error);
+    // Serves one direct connection made elsewhere (a socket pair's end,
+    // say), as if its client had connected; the server takes the socket.
+    void serve(int fd);
     // Objects currently handed out to clients and not released.
     std::int64_t exportedObjectCount() const;
     // Where direct connections are taken; empty when none are offered.
@@ -83,7 +86,6 @@ class BusHostServer : public QObject {
         std::int64_t references = 0;
     };
 
-    void acceptDirect(int fd);
     bool handle(BusServerConnection& from, BusMessage& call);
     void handleRoot(BusMessage& call, const std::string& client);
     void handleClass(BusMessage& call, const std::string& client, const Guid& classId);
