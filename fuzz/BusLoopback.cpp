@@ -15,15 +15,6 @@ namespace {
     std::abort();
 }
 
-struct Pending {
-    sd_bus_message* reply = nullptr;
-};
-
-int OnReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
-    static_cast<Pending*>(userdata)->reply = sd_bus_message_ref(message);
-    return 1;
-}
-
 }  // namespace
 
 BusLoopback::BusLoopback() {
@@ -89,9 +80,10 @@ void BusLoopback::pumpBoth() {
 std::optional<BusMessage> BusLoopback::exchange(const BusMessage& call, const Answer& answer) {
     answer_ = &answer;
     answered_ = false;
-    Pending pending;
+    BusReplyCatcher pending;
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_call_async(client_->get(), &slot, call.get(), OnReply, &pending, 5000000) < 0) {
+    if (sd_bus_call_async(client_->get(), &slot, call.get(), &BusReplyCatcher::Catch, &pending,
+                          5000000) < 0) {
         Fatal("call not sent");
     }
     for (int round = 0; !pending.reply && round < 100000; ++round) {

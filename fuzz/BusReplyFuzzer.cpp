@@ -560,20 +560,11 @@ bool PumpUntil(BusConnection* client, Done&& done) {
     return false;
 }
 
-struct Answered {
-    sd_bus_message* reply = nullptr;
-};
-
-int OnAnswer(sd_bus_message* message, void* userdata, sd_bus_error*) {
-    static_cast<Answered*>(userdata)->reply = sd_bus_message_ref(message);
-    return 1;
-}
-
 // Sends a call and waits for its answer while the server runs.
 BusMessage Exchange(BusConnection& client, const BusMessage& call) {
-    Answered answered;
+    BusReplyCatcher answered;
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_call_async(client.get(), &slot, call.get(), OnAnswer, &answered,
+    if (sd_bus_call_async(client.get(), &slot, call.get(), &BusReplyCatcher::Catch, &answered,
                           std::uint64_t(kTimeoutMs) * 1000) < 0) {
         return BusMessage();
     }

@@ -76,23 +76,41 @@ if len(per_shape) >= 2:
     row(f"set fill growth {small} -> {large}", f"{ratio:.2f} x", f"<= {1.1 * large / small:.0f} x")
 
 b = medians(load("bus"))
-ping = next((v for n, v in b.items() if n.startswith("BusPing")), None)
-typed = next((v for n, v in b.items() if n.startswith("BusTypedStep")), None)
-if ping:
-    row("bare D-Bus round trip to the host", f"{ping[0]:.0f} us", "",
-        "median of 5, private session bus, host in its own process")
-if ping and typed:
-    row("one typed host step over the bus", f"{typed[0]:.0f} us = {typed[0] / ping[0]:.2f} x bare",
-        "<= 1.5 x", "ModelCode on a color")
-sets = sorted(((int(v[1].get("shapes", 0)), v) for n, v in b.items() if n.startswith("BusSetFill")),
-              key=lambda item: item[0])
-for shapes, (us, bench) in sets:
-    row(f"set fill over the bus, {shapes} shapes",
-        f"{us / 1e6:.2f} s, {bench.get('us_per_step', 0):.0f} us/step = {bench.get('step_to_ping', 0):.2f} x bare",
-        "<= 1.5 x", f"{bench.get('steps_per_shape', 0):.1f} host steps/shape, "
-                    f"{bench.get('us_per_shape', 0) / 1e3:.2f} ms/shape")
+floor = next((v for n, v in b.items() if n.startswith("SocketRoundTrip")), None)
+if floor:
+    row("bare Unix-socket round trip (floor)", f"{floor[0]:.1f} us", "",
+        "median of 5, two processes, 16 bytes each way")
+def step_row(figure, prefix, target, note):
+    v = next((v for n, v in b.items() if n.startswith(prefix)), None)
+    if v:
+        ratio = v[1].get("step_to_floor", 0)
+        row(figure, f"{v[0]:.0f} us = {ratio:.2f} x floor", target,
+            note + "; ratio: median of 21 batches timed in turns with the floor")
+step_row("one host step, direct connection", "HostStep/direct:1", "<= 2.5 x floor",
+         "sd-bus, ModelCode on a color")
+step_row("one host step over the session bus", "HostStep/direct:0", "",
+         "sd-bus, for hosts without a direct connection")
+step_row("Qt D-Bus round trip via the bus daemon", "QtRoundTrip/peer:0", "",
+         "the former transport")
+step_row("Qt D-Bus round trip, peer to peer", "QtRoundTrip/peer:1", "",
+         "the alternative weighed")
+sets = sorted(((int(v[1].get("shapes", 0)), int(v[1].get("direct", 0)), v)
+               for n, v in b.items() if n.startswith("SetFill")), key=lambda item: (-item[1], item[0]))
+direct_sets = {}
+for shapes, direct, (us, bench) in sets:
+    path = "direct" if direct else "over the bus"
+    target = "<= 0.8 s" if direct and shapes == 1000 else ""
+    row(f"set fill {path}, {shapes} shapes",
+        f"{us / 1e6:.2f} s, {bench.get('us_per_step', 0):.0f} us/step = {bench.get('step_to_floor', 0):.2f} x floor",
+        target, f"{bench.get('steps_per_shape', 0):.1f} host steps/shape, "
+                f"{bench.get('us_per_shape', 0) / 1e3:.2f} ms/shape, windowless host")
+    if direct:
+        direct_sets[shapes] = us
+if 1000 in direct_sets and 10000 in direct_sets:
+    row("set fill growth 1000 -> 10000, direct", f"{direct_sets[10000] / direct_sets[1000]:.2f} x",
+        "<= 11 x", "linear")
 if not b:
-    row("one host step over the bus", "n/a", "<= 1.5 x bare round trip", "bus benchmark not built")
+    row("one host step, direct connection", "n/a", "<= 2.5 x floor", "bus benchmark not built")
 
 w = medians(load("drawhost"))
 windowed = sorted(((int(v[1].get("shapes", 0)), v) for n, v in w.items()

@@ -3,18 +3,10 @@
 #include <cerrno>
 
 namespace tintwick {
-namespace {
-
-struct Pending {
-    sd_bus_message* reply = nullptr;
-};
-
-int OnReply(sd_bus_message* message, void* userdata, sd_bus_error*) {
-    static_cast<Pending*>(userdata)->reply = sd_bus_message_ref(message);
+int BusReplyCatcher::Catch(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    static_cast<BusReplyCatcher*>(userdata)->reply = sd_bus_message_ref(message);
     return 1;
 }
-
-}  // namespace
 
 BusConnection::BusConnection(sd_bus* bus, bool direct) : bus_(bus), direct_(direct) {}
 
@@ -46,12 +38,12 @@ int BusConnection::call(const BusMessage& call, int timeoutMs, BusMessage* reply
     if (!call) {
         return -EINVAL;
     }
+    const std::uint64_t timeout = std::uint64_t(timeoutMs) * 1000;
     // The reply is taken as a whole message, errors included, so that its
     // sender can be checked like that of any other reply.
-    Pending pending;
+    BusReplyCatcher pending;
     sd_bus_slot* slot = nullptr;
-    int r = sd_bus_call_async(bus_, &slot, call.get(), OnReply, &pending,
-                              std::uint64_t(timeoutMs) * 1000);
+    int r = sd_bus_call_async(bus_, &slot, call.get(), &BusReplyCatcher::Catch, &pending, timeout);
     if (r < 0) {
         return r;
     }

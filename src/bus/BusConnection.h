@@ -10,6 +10,13 @@
 
 namespace tintwick {
 
+// Catches the reply to a call sent with sd_bus_call_async as a whole
+// message, errors included; `reply` holds one reference once it came.
+struct BusReplyCatcher {
+    sd_bus_message* reply = nullptr;
+    static int Catch(sd_bus_message* message, void* userdata, sd_bus_error* error);
+};
+
 // One sd-bus connection, to the session bus or straight to a peer. Calls
 // block in the calling thread, without any thread of their own, and run no
 // event loop: nothing of the window runs nested inside a call.

@@ -121,8 +121,9 @@ bool LetInAs(const DirectEndpoint& endpoint, uid_t uid) {
         }
         const int length =
             std::snprintf(request, sizeof request, "%cAUTH EXTERNAL %s\r\n", 0, encoded.c_str());
-        if (write(fd, request, std::size_t(length)) != length) {
-            _exit(5);
+        // A host that has cut the client off already makes this fail.
+        if (send(fd, request, std::size_t(length), MSG_NOSIGNAL) != length) {
+            _exit(1);
         }
         char answer[3] = {};
         const ssize_t got = read(fd, answer, 2);
