@@ -5,7 +5,7 @@
 if(TARGET tintwick_bus AND TARGET tintwick-drawhost AND TARGET bus_test_host)
   add_executable(drawhost_bench ${CMAKE_CURRENT_LIST_DIR}/DrawHostBench.cpp)
   target_include_directories(drawhost_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/bus)
-  target_link_libraries(drawhost_bench PRIVATE tintwick_bus benchmark::benchmark)
+  target_link_libraries(drawhost_bench PRIVATE tintwick_bus Qt6::DBus benchmark::benchmark)
   target_compile_definitions(drawhost_bench PRIVATE
     TINTWICK_DRAWHOST="$<TARGET_FILE:tintwick-drawhost>"
     TINTWICK_BUS_TEST_HOST="$<TARGET_FILE:bus_test_host>")

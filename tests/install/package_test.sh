@@ -45,7 +45,7 @@ $actual"
 # 2. Dependencies by Debian package name, for the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libxcb1; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsystemd0 libxcb1; do
   grep -qxF "$package" <<<"$names" && pass "depends on $package" ||
     fail "no dependency on $package in: $depends"
 done
