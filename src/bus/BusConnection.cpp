@@ -1,8 +1,15 @@
 #include "bus/BusConnection.h"
 
 #include <cerrno>
+#include <chrono>
 
 namespace tintwick {
+namespace {
+
+// How long a reply is looked for before the calling thread sleeps.
+constexpr std::chrono::microseconds kWatchOn{50};
+
+}  // namespace
 int BusReplyCatcher::Catch(sd_bus_message* message, void* userdata, sd_bus_error*) {
     static_cast<BusReplyCatcher*>(userdata)->reply = sd_bus_message_ref(message);
     return 1;
@@ -47,17 +54,21 @@ int BusConnection::call(const BusMessage& call, int timeoutMs, BusMessage* reply
     if (r < 0) {
         return r;
     }
-    // The reply cannot be there yet: wait first, then read. Waking at the
-    // reply's deadline at the latest, sd-bus then makes up the NoReply.
+    // A host that is at work answers within microseconds: the socket is
+    // read again for a moment before the thread sleeps, which spares the
+    // wake-up. Then it waits, at the latest until the reply's deadline,
+    // when sd-bus makes up the NoReply.
+    const auto watchUntil = std::chrono::steady_clock::now() + kWatchOn;
     while (!pending.reply) {
-        r = sd_bus_wait(bus_, UINT64_MAX);
-        if (r < 0 && r != -EINTR) {
+        r = sd_bus_process(bus_, nullptr);
+        if (r < 0) {
             break;
         }
-        do {
-            r = sd_bus_process(bus_, nullptr);
-        } while (r > 0 && !pending.reply);
-        if (r < 0) {
+        if (r > 0 || std::chrono::steady_clock::now() < watchUntil) {
+            continue;
+        }
+        r = sd_bus_wait(bus_, UINT64_MAX);
+        if (r < 0 && r != -EINTR) {
             break;
         }
     }

@@ -13,6 +13,8 @@ namespace {
 // Messages handled in one go before the event loop gets a turn again, so
 // that a client that keeps sending cannot starve the window.
 constexpr int kBurst = 64;
+// How long the socket is watched for the next call after one was handled.
+constexpr std::uint64_t kWatchOnMicroseconds = 50;
 
 std::uint64_t NowMicroseconds() {
     timespec now{};
@@ -61,20 +63,31 @@ int BusServerConnection::filter(sd_bus_message* message, void* userdata, sd_bus_
 }
 
 void BusServerConnection::pump() {
-    for (int i = 0; i < kBurst; ++i) {
-        if (sd_bus_process(bus_, nullptr) <= 0) {
+    // After a call, the client's next one usually follows within a few
+    // microseconds (an exchange is a long run of calls, each sent once the
+    // last is answered): the socket is watched a moment longer before the
+    // event loop sleeps, which spares a wake-up per call.
+    int handled = 0;
+    std::uint64_t idleSince = 0;
+    for (;;) {
+        const int r = sd_bus_process(bus_, nullptr);
+        if (r < 0) {
             break;
         }
-        // Read on only while something is known to be waiting (a message
-        // queued already, work of sd-bus's own): a socket that has more is
-        // readable again, and the event loop comes straight back. This
-        // spares a read that finds nothing after each call.
-        std::uint64_t until = 1;
-        if (sd_bus_get_timeout(bus_, &until) <= 0 || until != 0) {
-            break;
+        if (r > 0) {
+            idleSince = 0;
+            if (++handled == kBurst) {
+                QTimer::singleShot(0, this, &BusServerConnection::pump);
+                break;
+            }
+            continue;
         }
-        if (i + 1 == kBurst) {
-            QTimer::singleShot(0, this, &BusServerConnection::pump);
+        const std::uint64_t now = NowMicroseconds();
+        if (idleSince == 0) {
+            idleSince = now;
+        }
+        if (handled == 0 || now - idleSince >= kWatchOnMicroseconds) {
+            break;
         }
     }
     watch();
