@@ -1,6 +1,7 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 
+#include "bus/SessionBusExists.h"
 #include "window/PortalPixelReader.h"
 #include "window/ScreenPixelReader.h"
 #include "window/UnavailablePixelReader.h"
@@ -26,7 +27,10 @@ std::unique_ptr<ScreenPixelReader> CreateScreenPixelReader() {
     const QString platform = QGuiApplication::platformName();
     const bool x11 = platform == QLatin1String("xcb");
     if (x11 || platform.startsWith(QLatin1String("wayland"))) {
-        if (!x11 || IsWaylandSession()) {
+        // Without a session bus there is no portal either, and asking the
+        // toolkit's bus library for one would start a bus daemon that
+        // outlives the program.
+        if ((!x11 || IsWaylandSession()) && SessionBusExists()) {
             QDBusConnection bus = QDBusConnection::sessionBus();
             if (PortalPixelReader::isPresent(bus)) {
                 return std::make_unique<PortalPixelReader>(bus);
