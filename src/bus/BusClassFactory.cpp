@@ -1,7 +1,6 @@
 #include "bus/BusClassFactory.h"
 #include "bus/SessionBusExists.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
