@@ -13,6 +13,7 @@
 #include "bus/BusValue.h"
 #include "host/HostIdentifiers.h"
 #include "host/HostInterfaces.h"
+#include "host/StandInClassFactory.h"
 
 namespace tintwick {
 namespace {
@@ -52,15 +53,21 @@ class BusHostServer::Dispatcher : public QDBusVirtualObject {
     BusHostServer& server_;
 };
 
-BusHostServer::BusHostServer(QDBusConnection connection, std::shared_ptr<DrawingHost> host,
-                             QObject* parent)
+BusHostServer::BusHostServer(QDBusConnection connection, std::shared_ptr<ClassFactory> factory,
+                             LiveObjectCount liveObjects, QObject* parent)
     : QObject(parent),
       connection_(std::move(connection)),
-      host_(std::move(host)),
-      factory_(host_),
+      factory_(std::move(factory)),
+      liveObjects_(std::move(liveObjects)),
       dispatcher_(std::make_unique<Dispatcher>(*this)) {
     RegisterBusTypes();
 }
+
+// The count holds the host, so that it outlives the objects it made.
+BusHostServer::BusHostServer(QDBusConnection connection, std::shared_ptr<DrawingHost> host,
+                             QObject* parent)
+    : BusHostServer(std::move(connection), std::make_shared<StandInClassFactory>(host),
+                    [host] { return std::int64_t(host->liveObjectCount()); }, parent) {}
 
 BusHostServer::~BusHostServer() {
     if (connection_.isConnected()) {
@@ -212,7 +219,7 @@ void BusHostServer::handleClass(const QDBusMessage& call, const Guid& classId) {
             replyError(call, kInvalidArgs, QStringLiteral("not an interface identifier."));
             return;
         }
-        HostResult<ObjectRef> created = factory_.createInstance(classId, *interfaceId);
+        HostResult<ObjectRef> created = factory_->createInstance(classId, *interfaceId);
         if (!created) {
             replyFailure(call, created.failure());
             return;
@@ -231,7 +238,7 @@ void BusHostServer::handleClass(const QDBusMessage& call, const Guid& classId) {
         return;
     }
     if (member == QLatin1String("Diagnostics") && call.signature().isEmpty()) {
-        reply(call, {qint64(host_->liveObjectCount()), qint64(exportedObjectCount())});
+        reply(call, {qint64(liveObjects_ ? liveObjects_() : -1), qint64(exportedObjectCount())});
         return;
     }
     replyError(call, kUnknownMethod, QStringLiteral("no such member or wrong arguments."));

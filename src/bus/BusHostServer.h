@@ -6,12 +6,13 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
+#include "host/ClassFactory.h"
 #include "host/DrawingHost.h"
 #include "host/HostObject.h"
-#include "host/StandInClassFactory.h"
 
 namespace tintwick {
 
@@ -19,11 +20,18 @@ namespace tintwick {
 // protocol is described in BusNames.h). It owns the two class names, hands
 // each client objects under paths of its own, counts the client's references
 // and frees them on Release or when the client leaves the bus. The objects'
-// behaviour is the stand-in host's own; this class only carries it.
+// behaviour is that of whatever host made them; this class only carries it.
 class BusHostServer : public QObject {
     Q_OBJECT
 
   public:
+    // How many automation objects the host has alive, for Diagnostics.
+    using LiveObjectCount = std::function<std::int64_t()>;
+
+    // Serves the objects that `factory` creates.
+    BusHostServer(QDBusConnection connection, std::shared_ptr<ClassFactory> factory,
+                  LiveObjectCount liveObjects, QObject* parent = nullptr);
+    // Serves the stand-in host's objects.
     BusHostServer(QDBusConnection connection, std::shared_ptr<DrawingHost> host,
                   QObject* parent = nullptr);
     ~BusHostServer() override;
@@ -78,8 +86,8 @@ class BusHostServer : public QObject {
     void replyFailure(const QDBusMessage& call, const HostFailure& failure);
 
     QDBusConnection connection_;
-    std::shared_ptr<DrawingHost> host_;
-    StandInClassFactory factory_;
+    std::shared_ptr<ClassFactory> factory_;
+    LiveObjectCount liveObjects_;
     std::unique_ptr<Dispatcher> dispatcher_;
     bool registeredObjects_ = false;
     bool listening_ = false;
