@@ -58,6 +58,13 @@ OfficeConnection::OfficeConnection(std::string pipeName)
 
 OfficeConnection::~OfficeConnection() {
     drop();
+    // The local runtime's services go with it, not at the program's end.
+    if (const Reference<css::lang::XComponent> local{local_, css::uno::UNO_QUERY}; local.is()) {
+        try {
+            local->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+    }
 }
 
 void OfficeConnection::drop() {
