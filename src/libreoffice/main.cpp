@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -11,6 +12,8 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 
 #include "bus/BusHostServer.h"
+#include "bus/BusNames.h"
+#include "host/HostIdentifiers.h"
 #include "drawhost/MessageText.h"
 #include "libreoffice/BridgeOptions.h"
 #include "libreoffice/OfficeClassFactory.h"
@@ -60,13 +63,20 @@ int main(int argc, char** argv) {
     auto office = std::make_shared<tintwick::OfficeConnection>(
         options.pipe ? options.pipe->toStdString() : tintwick::DefaultPipeName());
 
-    // The names first: a second bridge ends before it starts an office.
-    tintwick::BusHostServer server(
-        QDBusConnection::sessionBus(), std::make_shared<tintwick::OfficeClassFactory>(office),
-        [office] { return office->liveObjects(); });
-    QString error;
-    if (!server.start(&error)) {
-        return Fail(error, 1);
+    // A second bridge ends before it starts an office; the names themselves
+    // are taken once LibreOffice answers, so that whoever waits for them
+    // finds LibreOffice there.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return Fail(QStringLiteral("not connected to the session bus: ") + bus.lastError().message(),
+                    1);
+    }
+    for (const tintwick::Guid& classId : {tintwick::kApplicationClass, tintwick::kColorClass}) {
+        const QString name = tintwick::BusServiceName(classId);
+        if (bus.interface()->isServiceRegistered(name).value()) {
+            return Fail(QStringLiteral("the name %1 is already owned by another program.").arg(name),
+                        1);
+        }
     }
 
     std::u16string reason;
@@ -96,6 +106,12 @@ int main(int argc, char** argv) {
         if (!office->startOffice(officeArguments, kOfficeStartTimeout, &reason)) {
             return Fail(QString::fromStdU16String(reason), 1);
         }
+    }
+    tintwick::BusHostServer server(bus, std::make_shared<tintwick::OfficeClassFactory>(office),
+                                   [office] { return office->liveObjects(); });
+    QString error;
+    if (!server.start(&error)) {
+        return Fail(error, 1);
     }
     return app.exec();
 }
