@@ -236,15 +236,86 @@ class DocumentState {
     rtl::Reference<OfficeUndoStep> outlineStep_;
 };
 
+// The four properties the bridge reads and writes, in the sorted order that
+// LibreOffice's multiple-property calls take them in.
+enum Property { kFillColor, kFillStyle, kLineColor, kLineStyle };
+
 // One selected shape, shared by the fill, outline and colour objects reached
 // from it. A group stands for its members: it reads as its first shape (the
 // first member, in depth, that is not a group) and writes every one of them.
+// Each member's four properties are read in one call when first needed and
+// kept for the rest of the exchange, which reaches the shape for a moment.
 class ShapeState {
   public:
     ShapeState(std::shared_ptr<DocumentState> document, Reference<css::drawing::XShape> shape)
         : document_(std::move(document)), shape_(std::move(shape)) {}
 
-    const std::vector<Properties>& members() {
+    // A property of the first member; empty for an empty group.
+    Any first(Property property) {
+        std::vector<Member>& all = members();
+        if (all.empty()) {
+            return {};
+        }
+        return all.front().values()[property];
+    }
+
+    // Writes a colour into every member (the fill made solid, a missing line
+    // made solid) and keeps what was there for Undo.
+    void write(bool isFill, std::int32_t color) {
+        const Property colorProperty = isFill ? kFillColor : kLineColor;
+        const Property styleProperty = isFill ? kFillStyle : kLineStyle;
+        const Sequence<OUString> names =
+            SequenceOf<OUString>({Name(colorProperty), Name(styleProperty)});
+        for (Member& member : members()) {
+            Sequence<Any>& values = member.values();
+            const Sequence<Any> before =
+                SequenceOf<Any>({values[colorProperty], values[styleProperty]});
+            Any style = values[styleProperty];
+            if (isFill) {
+                style <<= css::drawing::FillStyle_SOLID;
+            } else {
+                css::drawing::LineStyle line = css::drawing::LineStyle_NONE;
+                style >>= line;
+                if (line == css::drawing::LineStyle_NONE) {
+                    style <<= css::drawing::LineStyle_SOLID;
+                }
+            }
+            const Sequence<Any> after = SequenceOf<Any>({Any(color), style});
+            // The style is written only when it changes: LibreOffice does more
+            // work for a new style than for a new colour.
+            if (style == before[1]) {
+                member.properties->setPropertyValues(SequenceOf<OUString>({names[0]}),
+                                                     SequenceOf<Any>({after[0]}));
+            } else {
+                member.properties->setPropertyValues(names, after);
+            }
+            values.getArray()[colorProperty] = after[0];
+            values.getArray()[styleProperty] = after[1];
+            document_->record(isFill, {member.properties, names, before, after});
+        }
+    }
+
+  private:
+    static OUString Name(Property property) {
+        static constexpr const char* kNames[] = {"FillColor", "FillStyle", "LineColor",
+                                                 "LineStyle"};
+        return OUString::createFromAscii(kNames[property]);
+    }
+
+    struct Member {
+        Properties properties;
+        Sequence<Any> cache;
+
+        Sequence<Any>& values() {
+            if (!cache.hasElements()) {
+                cache = properties->getPropertyValues(SequenceOf<OUString>(
+                    {Name(kFillColor), Name(kFillStyle), Name(kLineColor), Name(kLineStyle)}));
+            }
+            return cache;
+        }
+    };
+
+    std::vector<Member>& members() {
         if (!resolved_) {
             collect(shape_);
             resolved_ = true;
@@ -252,42 +323,10 @@ class ShapeState {
         return members_;
     }
 
-    // The value of one property of the first member; empty for an empty group.
-    Any first(const OUString& name) {
-        const std::vector<Properties>& all = members();
-        if (all.empty()) {
-            return {};
-        }
-        return all.front()->getPropertyValues(SequenceOf<OUString>({name}))[0];
-    }
-
-    // Writes a colour into every member (the fill made solid, a missing line
-    // made solid) and keeps what was there for Undo.
-    void write(bool isFill, std::int32_t color) {
-        const Sequence<OUString> names = isFill ? SequenceOf<OUString>({"FillColor", "FillStyle"})
-                                                : SequenceOf<OUString>({"LineColor", "LineStyle"});
-        for (const Properties& member : members()) {
-            const Sequence<Any> before = member->getPropertyValues(names);
-            Any style;
-            if (isFill) {
-                style <<= css::drawing::FillStyle_SOLID;
-            } else {
-                css::drawing::LineStyle line = css::drawing::LineStyle_NONE;
-                before[1] >>= line;
-                style <<= line == css::drawing::LineStyle_NONE ? css::drawing::LineStyle_SOLID
-                                                               : line;
-            }
-            const Sequence<Any> after = SequenceOf<Any>({Any(color), style});
-            member->setPropertyValues(names, after);
-            document_->record(isFill, {member, names, before, after});
-        }
-    }
-
-  private:
     void collect(const Reference<css::drawing::XShape>& shape) {
         const Reference<css::container::XIndexAccess> group(shape, UNO_QUERY);
         if (!group.is()) {
-            members_.emplace_back(shape, UNO_QUERY_THROW);
+            members_.push_back({Properties(shape, UNO_QUERY_THROW), {}});
             return;
         }
         for (sal_Int32 i = 0, n = group->getCount(); i < n; ++i) {
@@ -300,7 +339,7 @@ class ShapeState {
 
     std::shared_ptr<DocumentState> document_;
     Reference<css::drawing::XShape> shape_;
-    std::vector<Properties> members_;
+    std::vector<Member> members_;
     bool resolved_ = false;
 };
 
@@ -338,8 +377,7 @@ class OfficeColor final : public OfficeObject, public ColorInterface {
         }
         return call(operation, Route::Typed, [&]() -> HostResult<HostColor> {
             sal_Int32 packed = 0;
-            shape_->first(binding_ == Binding::Fill ? OUString("FillColor") : OUString("LineColor")) >>=
-                packed;
+            shape_->first(binding_ == Binding::Fill ? kFillColor : kLineColor) >>= packed;
             return UnpackedRgb(packed);
         });
     }
@@ -492,9 +530,8 @@ class OfficeColourHolder : public OfficeObject {
     // neither.
     HostResult<std::int32_t> kind(std::u16string_view operation, Route route) {
         return call(operation, route, [&]() -> HostResult<std::int32_t> {
-            const Any style = shape_->first(binding_ == OfficeColor::Binding::Fill
-                                                ? OUString("FillStyle")
-                                                : OUString("LineStyle"));
+            const Any style =
+                shape_->first(binding_ == OfficeColor::Binding::Fill ? kFillStyle : kLineStyle);
             if (binding_ == OfficeColor::Binding::Fill) {
                 css::drawing::FillStyle fill = css::drawing::FillStyle_NONE;
                 style >>= fill;

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <cstdio>
+#include <sys/prctl.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <com/sun/star/awt/Gradient.hpp>
@@ -87,6 +89,8 @@ bool TestOffice::start() {
         // Its output would keep the test's own open after a crash of the test.
         process_->setStandardOutputFile(QProcess::nullDevice());
         process_->setStandardErrorFile(QProcess::nullDevice());
+        // A test that crashes takes its LibreOffice with it.
+        process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         process_->start(QString::fromLatin1(kOffice), arguments);
         if (!process_->waitForStarted(10000)) {
             return false;
@@ -279,6 +283,7 @@ bool BridgeProcess::start(const std::vector<std::string>& extra) {
     }
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_->start(QStringLiteral(TINTWICK_LIBREOFFICE_BRIDGE), arguments);
     if (!process_->waitForStarted(5000)) {
         return false;
