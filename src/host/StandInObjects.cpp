@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/ColorOperations.h"
 #include "host/HostInterfaces.h"
 
 namespace tintwick {
@@ -149,7 +150,7 @@ class DocumentBound : public StandInObject {
 // the uniform colour of a shape's fill or to its outline colour. Writing a
 // bound colour makes the shape show it: the fill becomes uniform, a shape
 // without outline gets a solid one.
-class StandInColor final : public DocumentBound, public ColorInterface {
+class StandInColor final : public DocumentBound, public ColorOperations {
   public:
     enum class Binding { Free, Fill, Outline };
 
@@ -173,40 +174,6 @@ class StandInColor final : public DocumentBound, public ColorInterface {
                                          : a.value().shape->outline.color;
     }
 
-    HostResult<std::int32_t> ModelCode() override {
-        HostResult<HostColor> c = read(u"ModelCode");
-        TINTWICK_RETURN_IF_FAILED(c);
-        return c.value().model;
-    }
-
-    HostStatus ToRGB() override {
-        HostResult<HostColor> c = read(u"ToRGB");
-        TINTWICK_RETURN_IF_FAILED(c);
-        return write(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
-    }
-
-    HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
-        for (std::int32_t component : {red, green, blue}) {
-            if (component < 0 || component > 255) {
-                return fail(u"SetRGB", Route::Typed, u"a color component lies outside 0 to 255.");
-            }
-        }
-        return write(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
-    }
-
-    HostResult<std::int32_t> RedValue() override { return screen(u"RedValue", &Rgb::red); }
-    HostResult<std::int32_t> GreenValue() override { return screen(u"GreenValue", &Rgb::green); }
-    HostResult<std::int32_t> BlueValue() override { return screen(u"BlueValue", &Rgb::blue); }
-
-    HostStatus ToCMYK() override { return convert(kModelCmyk, u"ToCMYK"); }
-    HostStatus ToCMY() override { return convert(kModelCmy, u"ToCMY"); }
-    HostStatus ToHSB() override { return convert(kModelHsb, u"ToHSB"); }
-    HostStatus ToHLS() override { return convert(kModelHls, u"ToHLS"); }
-    HostStatus ToBW() override { return convert(kModelBlackWhite, u"ToBW"); }
-    HostStatus ToGray() override { return convert(kModelGray, u"ToGray"); }
-    HostStatus ToYIQ() override { return convert(kModelYiq, u"ToYIQ"); }
-    HostStatus ToLab() override { return convert(kModelLab, u"ToLab"); }
-
     HostStatus CopyFrom(ColorInterface& other) override {
         auto* source = dynamic_cast<StandInColor*>(&other);
         if (!source) {
@@ -218,6 +185,18 @@ class StandInColor final : public DocumentBound, public ColorInterface {
     }
 
   protected:
+    HostResult<HostColor> readColor(std::u16string_view operation) override {
+        return read(operation);
+    }
+    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
+                          Route route) override {
+        return write(value, operation, route);
+    }
+    HostFailure colorFailure(std::u16string_view operation, Route route,
+                             std::u16string reason) const override {
+        return fail(operation, route, std::move(reason));
+    }
+
     HostResult<Variant> invokeMember(std::u16string_view member,
                                      std::span<Argument> arguments) override {
         if (member != u"CopyAssign") {
@@ -271,28 +250,6 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             a.value().document->setOutline(shape.id, outline);
         }
         return {};
-    }
-
-    HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component) {
-        HostResult<HostColor> c = read(operation);
-        TINTWICK_RETURN_IF_FAILED(c);
-        const std::optional<Rgb> rgb = ScreenRgb(c.value());
-        if (!rgb) {
-            return fail(operation, Route::Typed, u"the color has no screen color.");
-        }
-        return (*rgb).*component;
-    }
-
-    // Into another model by way of the screen colour. A colour without one
-    // stays as it is, as ToRGB leaves it.
-    HostStatus convert(std::int32_t model, std::u16string_view operation) {
-        HostResult<HostColor> c = read(operation);
-        TINTWICK_RETURN_IF_FAILED(c);
-        const std::optional<Rgb> rgb = ScreenRgb(c.value());
-        if (!rgb) {
-            return {};
-        }
-        return write(*ConvertFromRgb(*rgb, model), operation, Route::Typed);
     }
 
     Binding binding_ = Binding::Free;

@@ -20,6 +20,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <rtl/ref.hxx>
 
+#include "host/ColorOperations.h"
 #include "host/HostColor.h"
 #include "host/HostInterfaces.h"
 #include "libreoffice/OfficeText.h"
@@ -356,7 +357,7 @@ HostColor UnpackedRgb(std::int32_t packed) {
 // colour is always in model 5; a free colour holds any model, with the
 // stand-in host's conversions. Writing a shape's colour makes the shape show
 // it: the fill becomes solid, a shape without a line gets a solid one.
-class OfficeColor final : public OfficeObject, public ColorInterface {
+class OfficeColor final : public OfficeObject, public ColorOperations {
   public:
     enum class Binding { Free, Fill, Outline };
 
@@ -382,13 +383,10 @@ class OfficeColor final : public OfficeObject, public ColorInterface {
         });
     }
 
+    // A shape's colour is RGB as LibreOffice holds it: no call needed.
     HostResult<std::int32_t> ModelCode() override {
         if (binding_ == Binding::Free) {
-            HostResult<HostColor> c = read(u"ModelCode");
-            if (!c) {
-                return std::move(c).failure();
-            }
-            return c.value().model;
+            return ColorOperations::ModelCode();
         }
         if (HostStatus s = check(u"ModelCode", Route::Typed); !s) {
             return std::move(s).failure();
@@ -400,40 +398,26 @@ class OfficeColor final : public OfficeObject, public ColorInterface {
         if (binding_ != Binding::Free) {
             return check(u"ToRGB", Route::Typed);
         }
-        HostResult<HostColor> c = read(u"ToRGB");
-        if (!c) {
-            return std::move(c).failure();
-        }
-        return write(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
+        return ColorOperations::ToRGB();
     }
-
-    HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
-        for (std::int32_t component : {red, green, blue}) {
-            if (component < 0 || component > 255) {
-                return fail(u"SetRGB", Route::Typed, u"a colour component lies outside 0 to 255.");
-            }
-        }
-        return write(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
-    }
-
-    HostResult<std::int32_t> RedValue() override { return screen(u"RedValue", &Rgb::red); }
-    HostResult<std::int32_t> GreenValue() override { return screen(u"GreenValue", &Rgb::green); }
-    HostResult<std::int32_t> BlueValue() override { return screen(u"BlueValue", &Rgb::blue); }
-
-    HostStatus ToCMYK() override { return convert(kModelCmyk, u"ToCMYK"); }
-    HostStatus ToCMY() override { return convert(kModelCmy, u"ToCMY"); }
-    HostStatus ToHSB() override { return convert(kModelHsb, u"ToHSB"); }
-    HostStatus ToHLS() override { return convert(kModelHls, u"ToHLS"); }
-    HostStatus ToBW() override { return convert(kModelBlackWhite, u"ToBW"); }
-    HostStatus ToGray() override { return convert(kModelGray, u"ToGray"); }
-    HostStatus ToYIQ() override { return convert(kModelYiq, u"ToYIQ"); }
-    HostStatus ToLab() override { return convert(kModelLab, u"ToLab"); }
 
     HostStatus CopyFrom(ColorInterface& other) override {
         return copy(dynamic_cast<OfficeColor*>(&other), u"CopyFrom", Route::Typed);
     }
 
   protected:
+    HostResult<HostColor> readColor(std::u16string_view operation) override {
+        return read(operation);
+    }
+    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
+                          Route route) override {
+        return write(value, operation, route);
+    }
+    HostFailure colorFailure(std::u16string_view operation, Route route,
+                             std::u16string reason) const override {
+        return fail(operation, route, std::move(reason));
+    }
+
     HostResult<Variant> invokeMember(std::u16string_view member,
                                      std::span<Argument> arguments) override {
         if (member != u"CopyAssign") {
@@ -479,33 +463,6 @@ class OfficeColor final : public OfficeObject, public ColorInterface {
             shape_->write(binding_ == Binding::Fill, PackedRgb(*rgb));
             return {};
         });
-    }
-
-    HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component) {
-        HostResult<HostColor> c = read(operation);
-        if (!c) {
-            return std::move(c).failure();
-        }
-        const std::optional<Rgb> rgb = ScreenRgb(c.value());
-        if (!rgb) {
-            return fail(operation, Route::Typed, u"the colour has no screen colour.");
-        }
-        return (*rgb).*component;
-    }
-
-    // Into another model by way of the screen colour; a colour without one
-    // stays as it is, as ToRGB leaves it. A shape's colour takes the screen
-    // colour of the result, as LibreOffice holds no other model.
-    HostStatus convert(std::int32_t model, std::u16string_view operation) {
-        HostResult<HostColor> c = read(operation);
-        if (!c) {
-            return std::move(c).failure();
-        }
-        const std::optional<Rgb> rgb = ScreenRgb(c.value());
-        if (!rgb) {
-            return {};
-        }
-        return write(*ConvertFromRgb(*rgb, model), operation, Route::Typed);
     }
 
     std::shared_ptr<ShapeState> shape_;
