@@ -8,6 +8,7 @@
 
 #include "host/ColorOperations.h"
 #include "host/HostInterfaces.h"
+#include "host/RoleObject.h"
 
 namespace tintwick {
 namespace {
@@ -41,55 +42,14 @@ HostFailure Failure(std::u16string_view object, std::u16string_view operation, R
         {std::u16string(object), std::u16string(operation), route}, std::move(reason), gone};
 }
 
-class StandInObject : public virtual HostObject,
-                      public std::enable_shared_from_this<StandInObject> {
-  public:
-    HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override {
-        if (!host_.lock()) {
-            return gone(u"QueryInterface", Route::Query);
-        }
-        if (interfaceId == interfaceId_) {
-            return ObjectRef(shared_from_this());
-        }
-        return fail(u"QueryInterface", Route::Query,
-                    u"the " + std::u16string(role_) + u" does not answer the interface " +
-                        GuidText(interfaceId) + u".");
-    }
-
-    HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override {
-        if (!host_.lock()) {
-            return gone(member, Route::ByName);
-        }
-        return invokeMember(member, arguments);
-    }
-
-    HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return fail(u"NewEnum", Route::Enumeration,
-                    u"the " + std::u16string(role_) + u" is not a collection.");
-    }
-
+class StandInObject : public RoleObject {
   protected:
     StandInObject(std::weak_ptr<DrawingHost> host, const Guid& interfaceId,
                   std::u16string_view role)
-        : host_(host), token_(host), interfaceId_(interfaceId), role_(role) {}
+        : RoleObject(interfaceId, role), host_(host), token_(host) {}
 
-    // The by-name members of this object; the base knows none.
-    virtual HostResult<Variant> invokeMember(std::u16string_view member, std::span<Argument>) {
-        return unknownMember(member);
-    }
-
-    HostFailure unknownMember(std::u16string_view member) const {
-        return fail(member, Route::ByName,
-                    u"the drawing application does not know the member \"" +
-                        std::u16string(member) + u"\" of the " + std::u16string(role_) + u".");
-    }
-
-    HostFailure fail(std::u16string_view operation, Route route, std::u16string reason) const {
-        return Failure(role_, operation, route, std::move(reason));
-    }
-    HostFailure gone(std::u16string_view operation, Route route) const {
-        return Failure(role_, operation, route, std::u16string(kGoneReason), true);
-    }
+    bool reachable() const override { return !host_.expired(); }
+    std::u16string_view goneReason() const override { return kGoneReason; }
 
     HostResult<std::shared_ptr<DrawingHost>> lockHost(std::u16string_view operation,
                                                       Route route) const {
@@ -104,8 +64,6 @@ class StandInObject : public virtual HostObject,
   private:
     std::weak_ptr<DrawingHost> host_;
     LiveToken token_;
-    Guid interfaceId_;
-    std::u16string_view role_;
 };
 
 // Where an object bound to a document (and maybe a shape) finds its data.
@@ -288,8 +246,7 @@ class StandInColourHolder : public DocumentBound {
             return unknownMember(member);
         }
         if (!arguments.empty()) {
-            return fail(member, Route::ByName,
-                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+            return noArgument(member);
         }
         if (member == u"Type") {
             HostResult<std::int32_t> k = kind(member, Route::ByName);
@@ -356,8 +313,7 @@ class StandInShape final : public DocumentBound, public ShapeInterface {
             return unknownMember(member);
         }
         if (!arguments.empty()) {
-            return fail(member, Route::ByName,
-                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+            return noArgument(member);
         }
         HostResult<Access> a = access(member, Route::ByName);
         TINTWICK_RETURN_IF_FAILED(a);

@@ -23,6 +23,7 @@
 #include "host/ColorOperations.h"
 #include "host/HostColor.h"
 #include "host/HostInterfaces.h"
+#include "host/RoleObject.h"
 #include "libreoffice/OfficeText.h"
 #include "libreoffice/OfficeUndoStep.h"
 
@@ -99,56 +100,14 @@ class OfficeLink {
     LiveToken token_;
 };
 
-class OfficeObject : public virtual HostObject, public std::enable_shared_from_this<OfficeObject> {
-  public:
-    HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override {
-        if (!link_.alive()) {
-            return gone(u"QueryInterface", Route::Query);
-        }
-        if (interfaceId == interfaceId_) {
-            return ObjectRef(shared_from_this());
-        }
-        return fail(u"QueryInterface", Route::Query,
-                    u"the " + std::u16string(role_) + u" does not answer the interface " +
-                        GuidText(interfaceId) + u".");
-    }
-
-    HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override {
-        if (!link_.alive()) {
-            return gone(member, Route::ByName);
-        }
-        return invokeMember(member, arguments);
-    }
-
-    HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return fail(u"NewEnum", Route::Enumeration,
-                    u"the " + std::u16string(role_) + u" is not a collection.");
-    }
-
+class OfficeObject : public RoleObject {
   protected:
     OfficeObject(std::shared_ptr<OfficeConnection> office, const Guid& interfaceId,
                  std::u16string_view role)
-        : link_(std::move(office)), interfaceId_(interfaceId), role_(role) {}
+        : RoleObject(interfaceId, role), link_(std::move(office)), role_(role) {}
 
-    virtual HostResult<Variant> invokeMember(std::u16string_view member, std::span<Argument>) {
-        return unknownMember(member);
-    }
-
-    HostFailure unknownMember(std::u16string_view member) const {
-        return fail(member, Route::ByName,
-                    u"the drawing application does not know the member \"" +
-                        std::u16string(member) + u"\" of the " + std::u16string(role_) + u".");
-    }
-    HostFailure noArgument(std::u16string_view member) const {
-        return fail(member, Route::ByName,
-                    u"\"" + std::u16string(member) + u"\" takes no argument.");
-    }
-    HostFailure fail(std::u16string_view operation, Route route, std::u16string reason) const {
-        return Failure(role_, operation, route, std::move(reason));
-    }
-    HostFailure gone(std::u16string_view operation, Route route) const {
-        return Failure(role_, operation, route, std::u16string(kGoneReason), true);
-    }
+    bool reachable() const override { return link_.alive(); }
+    std::u16string_view goneReason() const override { return kGoneReason; }
 
     template <class Work>
     auto call(std::u16string_view operation, Route route, Work&& work) -> decltype(work()) {
@@ -166,7 +125,6 @@ class OfficeObject : public virtual HostObject, public std::enable_shared_from_t
 
   private:
     OfficeLink link_;
-    Guid interfaceId_;
     std::u16string_view role_;
 };
 
