@@ -320,10 +320,10 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
     enum class Binding { Free, Fill, Outline };
 
     explicit OfficeColor(std::shared_ptr<OfficeConnection> office)
-        : OfficeObject(std::move(office), kColorInterface, u"colour"), value_(RgbColor(0, 0, 0)) {}
+        : OfficeObject(std::move(office), kColorInterface, u"color"), value_(RgbColor(0, 0, 0)) {}
     OfficeColor(std::shared_ptr<OfficeConnection> office, std::shared_ptr<ShapeState> shape,
                 Binding binding)
-        : OfficeObject(std::move(office), kColorInterface, u"colour"),
+        : OfficeObject(std::move(office), kColorInterface, u"color"),
           shape_(std::move(shape)),
           binding_(binding) {}
 
@@ -382,7 +382,7 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
             return unknownMember(member);
         }
         if (arguments.size() != 1) {
-            return fail(member, Route::ByName, u"\"CopyAssign\" takes one colour.");
+            return fail(member, Route::ByName, u"\"CopyAssign\" takes one color.");
         }
         const ObjectRef object = ObjectIn(arguments[0].value);
         // The by-reference argument is left holding the same colour.
@@ -396,7 +396,7 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
   private:
     HostStatus copy(OfficeColor* source, std::u16string_view operation, Route route) {
         if (!source || source->office() != office()) {
-            return fail(operation, route, u"the colour does not belong to this LibreOffice.");
+            return fail(operation, route, u"the color does not belong to this LibreOffice.");
         }
         HostResult<HostColor> c = source->read(operation);
         if (!c) {
@@ -415,7 +415,7 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
         }
         const std::optional<Rgb> rgb = ScreenRgb(value);
         if (!rgb) {
-            return fail(operation, route, u"the colour has no screen colour to show in LibreOffice.");
+            return fail(operation, route, u"the color has no screen color to show in LibreOffice.");
         }
         return call(operation, route, [&]() -> HostStatus {
             shape_->write(binding_ == Binding::Fill, PackedRgb(*rgb));
