@@ -1,6 +1,6 @@
 // The exchange through the LibreOffice bridge beside the same exchange with
-// the drawing host, in one run: one UNO round trip, one host step that reads
-// a shape, and Set Fill over 10, 100 and 1,000 selected shapes. Starts a
+// the drawing host, in one run: one UNO round trip, one host step that asks
+// the drawing application, and Set Fill over 10, 100 and 1,000 selected shapes. Starts a
 // headless LibreOffice, the bridge and the test drawing host itself; run it
 // under scripts/with-dbus.
 #include <benchmark/benchmark.h>
@@ -76,7 +76,8 @@ void UnoRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(UnoRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// FillKind of the selection's shape: a typed step that reads the shape.
+// ShapeCount of the selected shapes: a typed step that asks the drawing
+// application anew each time (through the bridge: one UNO call).
 void ReadingHostStep(benchmark::State& state, Host host) {
     Setup setup(host, 1);
     if (!setup.ok()) {
@@ -91,18 +92,16 @@ void ReadingHostStep(benchmark::State& state, Host host) {
     HostResult<std::shared_ptr<DocumentInterface>> document =
         current ? QueryAs<DocumentInterface>(*current.value())
                 : HostResult<std::shared_ptr<DocumentInterface>>(HostFailure{});
-    HostResult<std::shared_ptr<ShapeInterface>> shape =
-        document ? document.value()->SelectionShape()
-                 : HostResult<std::shared_ptr<ShapeInterface>>(HostFailure{});
-    HostResult<std::shared_ptr<FillInterface>> fill =
-        shape ? shape.value()->ShapeFill() : HostResult<std::shared_ptr<FillInterface>>(HostFailure{});
-    if (!fill) {
-        state.SkipWithError("no fill");
+    HostResult<std::shared_ptr<ShapeCollectionInterface>> selection =
+        document ? document.value()->SelectedShapes()
+                 : HostResult<std::shared_ptr<ShapeCollectionInterface>>(HostFailure{});
+    if (!selection) {
+        state.SkipWithError("no selection");
         return;
     }
     for (auto _ : state) {
-        if (!fill.value()->FillKind().ok()) {
-            state.SkipWithError("FillKind failed");
+        if (!selection.value()->ShapeCount().ok()) {
+            state.SkipWithError("ShapeCount failed");
             break;
         }
     }

@@ -119,7 +119,7 @@ step_l = next((v for n, v in o.items() if n.startswith("ReadingHostStep/libreoff
 if step_d and step_l:
     extra = f", {(step_l[0] - step_d[0]) / uno[0]:.1f} UNO round trips" if uno else ""
     row("one host step through the bridge", f"{step_l[0]:.0f} us = {step_l[0] / step_d[0]:.2f} x drawing host",
-        "<= 1 UNO round trip more", f"FillKind; drawing host {step_d[0]:.0f} us{extra}")
+        "<= 1 UNO round trip more", f"ShapeCount; drawing host {step_d[0]:.0f} us{extra}")
 for shapes in (10, 100, 1000):
     d = next((v for n, v in o.items() if n.startswith(f"SetFill/drawhost/{shapes}/")), None)
     l = next((v for n, v in o.items() if n.startswith(f"SetFill/libreoffice/{shapes}/")), None)
