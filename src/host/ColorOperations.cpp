@@ -30,6 +30,32 @@ HostStatus ColorOperations::SetRGB(std::int32_t red, std::int32_t green, std::in
     return writeColor(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
 }
 
+HostStatus ColorOperations::CopyFrom(ColorInterface& other) {
+    return copyFrom(dynamic_cast<ColorOperations*>(&other), u"CopyFrom", Route::Typed);
+}
+
+HostResult<Variant> ColorOperations::copyAssign(std::u16string_view member,
+                                                std::span<Argument> arguments) {
+    if (arguments.size() != 1) {
+        return colorFailure(member, Route::ByName, u"\"CopyAssign\" takes one color.");
+    }
+    const ObjectRef source = ObjectIn(arguments[0].value);
+    HostStatus copied = copyFrom(dynamic_cast<ColorOperations*>(source.get()), member, Route::ByName);
+    TINTWICK_RETURN_IF_FAILED(copied);
+    return Variant{};
+}
+
+HostStatus ColorOperations::copyFrom(ColorOperations* source, std::u16string_view operation,
+                                     Route route) {
+    if (!source || !sameHost(*source)) {
+        return colorFailure(operation, route,
+                            u"the color does not belong to this drawing application.");
+    }
+    HostResult<HostColor> c = source->readColor(operation);
+    TINTWICK_RETURN_IF_FAILED(c);
+    return writeColor(c.value(), operation, route);
+}
+
 HostResult<std::int32_t> ColorOperations::screen(std::u16string_view operation,
                                                  std::int32_t Rgb::*component) {
     HostResult<HostColor> c = readColor(operation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,8 @@ namespace tintwick {
 // The colour interface's operations for a host whose colours convert with
 // the arithmetic of HostColor.h: each one reads the colour, works on it and
 // writes it back. A host says where its colour is kept (readColor and
-// writeColor) and how a refusal is worded (colorFailure); taking another
-// colour (CopyFrom) is the host's own, as only it knows its colours.
+// writeColor), how a refusal is worded (colorFailure) and which colours are
+// its own (sameHost): only those can be copied from.
 class ColorOperations : public ColorInterface {
   public:
     HostResult<std::int32_t> ModelCode() override;
@@ -32,7 +33,14 @@ class ColorOperations : public ColorInterface {
     HostStatus ToYIQ() override { return convert(kModelYiq, u"ToYIQ"); }
     HostStatus ToLab() override { return convert(kModelLab, u"ToLab"); }
 
+    HostStatus CopyFrom(ColorInterface& other) override;
+
   protected:
+    // The by-name "CopyAssign": this colour takes the one argument's colour;
+    // the by-reference argument is left holding the same colour.
+    HostResult<Variant> copyAssign(std::u16string_view member, std::span<Argument> arguments);
+
+    virtual bool sameHost(const ColorOperations& other) const = 0;
     virtual HostResult<HostColor> readColor(std::u16string_view operation) = 0;
     virtual HostStatus writeColor(const HostColor& value, std::u16string_view operation,
                                   Route route) = 0;
@@ -40,6 +48,7 @@ class ColorOperations : public ColorInterface {
                                      std::u16string reason) const = 0;
 
   private:
+    HostStatus copyFrom(ColorOperations* source, std::u16string_view operation, Route route);
     HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component);
     HostStatus convert(std::int32_t model, std::u16string_view operation);
 };

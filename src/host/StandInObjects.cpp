@@ -119,7 +119,8 @@ class StandInColor final : public DocumentBound, public ColorOperations {
         : DocumentBound(std::move(host), kColorInterface, u"color", document, shape),
           binding_(binding) {}
 
-    HostResult<HostColor> read(std::u16string_view operation) const {
+  protected:
+    HostResult<HostColor> readColor(std::u16string_view operation) override {
         if (binding_ == Binding::Free) {
             if (!host().lock()) {
                 return gone(operation, Route::Typed);
@@ -132,27 +133,12 @@ class StandInColor final : public DocumentBound, public ColorOperations {
                                          : a.value().shape->outline.color;
     }
 
-    HostStatus CopyFrom(ColorInterface& other) override {
-        auto* source = dynamic_cast<StandInColor*>(&other);
-        if (!source) {
-            return fail(u"CopyFrom", Route::Typed, std::u16string(kForeignColour));
-        }
-        HostResult<HostColor> c = source->read(u"CopyFrom");
-        TINTWICK_RETURN_IF_FAILED(c);
-        return write(c.value(), u"CopyFrom", Route::Typed);
-    }
-
-  protected:
-    HostResult<HostColor> readColor(std::u16string_view operation) override {
-        return read(operation);
-    }
-    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
-                          Route route) override {
-        return write(value, operation, route);
-    }
     HostFailure colorFailure(std::u16string_view operation, Route route,
                              std::u16string reason) const override {
         return fail(operation, route, std::move(reason));
+    }
+    bool sameHost(const ColorOperations& other) const override {
+        return dynamic_cast<const StandInColor*>(&other) != nullptr;
     }
 
     HostResult<Variant> invokeMember(std::u16string_view member,
@@ -160,27 +146,11 @@ class StandInColor final : public DocumentBound, public ColorOperations {
         if (member != u"CopyAssign") {
             return unknownMember(member);
         }
-        if (arguments.size() != 1) {
-            return fail(member, Route::ByName, u"\"CopyAssign\" takes one color.");
-        }
-        const ObjectRef object = ObjectIn(arguments[0].value);
-        auto* source = dynamic_cast<StandInColor*>(object.get());
-        if (!source) {
-            return fail(member, Route::ByName, std::u16string(kForeignColour));
-        }
-        HostResult<HostColor> c = source->read(member);
-        TINTWICK_RETURN_IF_FAILED(c);
-        // The by-reference argument is left holding the same colour.
-        HostStatus written = write(c.value(), member, Route::ByName);
-        TINTWICK_RETURN_IF_FAILED(written);
-        return Variant{};
+        return copyAssign(member, arguments);
     }
 
-  private:
-    static constexpr std::u16string_view kForeignColour =
-        u"the color does not belong to this drawing application.";
-
-    HostStatus write(const HostColor& value, std::u16string_view operation, Route route) {
+    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
+                          Route route) override {
         if (binding_ == Binding::Free) {
             if (!host().lock()) {
                 return gone(operation, route);

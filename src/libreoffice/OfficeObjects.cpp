@@ -327,7 +327,7 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
           shape_(std::move(shape)),
           binding_(binding) {}
 
-    HostResult<HostColor> read(std::u16string_view operation) {
+    HostResult<HostColor> readColor(std::u16string_view operation) override {
         if (binding_ == Binding::Free) {
             if (HostStatus s = check(operation, Route::Typed); !s) {
                 return std::move(s).failure();
@@ -359,21 +359,14 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
         return ColorOperations::ToRGB();
     }
 
-    HostStatus CopyFrom(ColorInterface& other) override {
-        return copy(dynamic_cast<OfficeColor*>(&other), u"CopyFrom", Route::Typed);
-    }
-
   protected:
-    HostResult<HostColor> readColor(std::u16string_view operation) override {
-        return read(operation);
-    }
-    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
-                          Route route) override {
-        return write(value, operation, route);
-    }
     HostFailure colorFailure(std::u16string_view operation, Route route,
                              std::u16string reason) const override {
         return fail(operation, route, std::move(reason));
+    }
+    bool sameHost(const ColorOperations& other) const override {
+        const auto* colour = dynamic_cast<const OfficeColor*>(&other);
+        return colour && colour->office() == office();
     }
 
     HostResult<Variant> invokeMember(std::u16string_view member,
@@ -381,31 +374,11 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
         if (member != u"CopyAssign") {
             return unknownMember(member);
         }
-        if (arguments.size() != 1) {
-            return fail(member, Route::ByName, u"\"CopyAssign\" takes one color.");
-        }
-        const ObjectRef object = ObjectIn(arguments[0].value);
-        // The by-reference argument is left holding the same colour.
-        HostStatus copied = copy(dynamic_cast<OfficeColor*>(object.get()), member, Route::ByName);
-        if (!copied) {
-            return std::move(copied).failure();
-        }
-        return Variant{};
+        return copyAssign(member, arguments);
     }
 
-  private:
-    HostStatus copy(OfficeColor* source, std::u16string_view operation, Route route) {
-        if (!source || source->office() != office()) {
-            return fail(operation, route, u"the color does not belong to this LibreOffice.");
-        }
-        HostResult<HostColor> c = source->read(operation);
-        if (!c) {
-            return std::move(c).failure();
-        }
-        return write(c.value(), operation, route);
-    }
-
-    HostStatus write(const HostColor& value, std::u16string_view operation, Route route) {
+    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
+                          Route route) override {
         if (binding_ == Binding::Free) {
             if (HostStatus s = check(operation, route); !s) {
                 return s;
