@@ -164,12 +164,9 @@ Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& do
     const int slot = placed++ % 40;
     shape->setPosition({1000 + (slot % 8) * 2200, 1000 + (slot / 8) * 2200});
     shape->setSize({2000, 2000});
-    FirstPage(document)->add(shape);
-
+    // Set before the shape is on the page: LibreOffice's cost of a change to
+    // a shape on a page grows with the shapes on it.
     const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY_THROW);
-    if (spec.form == ShapeSpec::Form::Text) {
-        Reference<css::text::XTextRange>(shape, UNO_QUERY_THROW)->setString("Label");
-    }
     switch (spec.fill) {
         case ShapeSpec::Fill::None:
             properties->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_NONE));
@@ -208,6 +205,10 @@ Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& do
                                              : css::drawing::LineStyle_DASH;
     properties->setPropertyValue("LineStyle", Any(line));
     properties->setPropertyValue("LineColor", Any(spec.lineColor));
+    FirstPage(document)->add(shape);
+    if (spec.form == ShapeSpec::Form::Text) {
+        Reference<css::text::XTextRange>(shape, UNO_QUERY_THROW)->setString("Label");
+    }
     return shape;
 }
 
@@ -289,7 +290,8 @@ bool BridgeProcess::start(const std::vector<std::string>& extra) {
         return false;
     }
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    QDeadlineTimer deadline(20000);
+    // It takes its names once LibreOffice has answered, which a busy one may delay.
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && running()) {
         if (NameOwned(bus, kApplicationClass) && NameOwned(bus, kColorClass)) {
             return true;
