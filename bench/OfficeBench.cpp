@@ -41,11 +41,10 @@ class Setup {
             return;
         }
         const auto document = office.newDocument();
-        std::vector<test::Reference<css::drawing::XShape>> selection;
         for (int i = 0; i < shapes; ++i) {
-            selection.push_back(test::AddShape(document, {}));
+            test::AddShape(document, {});
         }
-        test::Select(document, selection);
+        test::SelectAll(document);
         ok_ = bridge_.start();
     }
     bool ok() const { return ok_; }

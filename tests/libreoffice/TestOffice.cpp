@@ -20,7 +20,9 @@
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShapeGrouper.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -250,6 +252,13 @@ void Select(const Reference<css::frame::XModel>& document,
         return;
     }
     selector->select(Any(Collection(shapes)));
+}
+
+void SelectAll(const Reference<css::frame::XModel>& document) {
+    const Reference<css::frame::XDispatchProvider> frame(
+        document->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+    css::frame::DispatchHelper::create(TestOffice::instance().connection().context())
+        ->executeDispatch(frame, ".uno:SelectAll", "", 0, {});
 }
 
 ShapeLook LookOf(const Reference<css::drawing::XShape>& shape) {

@@ -72,6 +72,11 @@ std::vector<Reference<css::drawing::XShape>> Members(const Reference<css::drawin
 void Select(const Reference<css::frame::XModel>& document,
             const std::vector<Reference<css::drawing::XShape>>& shapes);
 
+// Selects every shape of the current page as Edit > Select All does: one
+// call, where a selection of many shapes through the controller takes
+// LibreOffice a long time.
+void SelectAll(const Reference<css::frame::XModel>& document);
+
 // What LibreOffice holds for a shape, read through its properties.
 struct ShapeLook {
     std::int32_t fillStyle = -1;
