@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the table of performance figures from the raw results scripts/bench
-collects in one folder: keystroke.json, exchange.json, bus.json and drawhost.json (Google
-Benchmark output) and startup.txt (bench/startup_bench's lines). A figure
+collects in one folder: keystroke.json, exchange.json, bus.json, drawhost.json and
+office.json (Google Benchmark output) and startup.txt (bench/startup_bench's lines). A figure
 whose results are missing shows as n/a or is left out.
 
 Usage: bench-report.py FOLDER
@@ -126,6 +126,28 @@ if len(windowed) >= 2:
         f"<= {1.1 * large / small:.0f} x")
 if not w:
     row("set fill, drawing host window mapped", "n/a", "linear", "needs Xvfb, openbox and xdotool")
+
+o = medians(load("office"))
+uno = next((v for n, v in o.items() if n.startswith("UnoRoundTrip")), None)
+if uno:
+    row("UNO round trip to LibreOffice", f"{uno[0]:.0f} us", "",
+        "median of 5, getPropertyValue of one shape, headless LibreOffice")
+step_d = next((v for n, v in o.items() if n.startswith("ReadingHostStep/drawhost")), None)
+step_l = next((v for n, v in o.items() if n.startswith("ReadingHostStep/libreoffice")), None)
+if step_d and step_l:
+    extra = f", {(step_l[0] - step_d[0]) / uno[0]:.1f} UNO round trips" if uno else ""
+    row("one host step through the bridge", f"{step_l[0]:.0f} us = {step_l[0] / step_d[0]:.2f} x drawing host",
+        "<= 1 UNO round trip more", f"ShapeCount; drawing host {step_d[0]:.0f} us{extra}")
+for shapes in (10, 100, 1000):
+    d = next((v for n, v in o.items() if n.startswith(f"SetFill/drawhost/{shapes}/")), None)
+    l = next((v for n, v in o.items() if n.startswith(f"SetFill/libreoffice/{shapes}/")), None)
+    if l:
+        beside = f" = {l[0] / d[0]:.2f} x drawing host ({d[0] / 1e6:.2f} s)" if d else ""
+        row(f"set fill in LibreOffice, {shapes} shapes", f"{l[0] / 1e6:.2f} s{beside}",
+            "<= 1 s" if shapes == 100 else "",
+            f"{l[1].get('us_per_step', 0):.0f} us/step, {l[1].get('steps_per_shape', 0):.1f} host steps/shape")
+if not o:
+    row("LibreOffice bridge", "n/a", "", "benchmark not built (libreoffice-dev missing)")
 
 cpu = "?"
 try:

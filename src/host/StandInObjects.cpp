@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/ColorOperations.h"
 #include "host/HostInterfaces.h"
+#include "host/RoleObject.h"
 
 namespace tintwick {
 namespace {
@@ -40,55 +42,14 @@ HostFailure Failure(std::u16string_view object, std::u16string_view operation, R
         {std::u16string(object), std::u16string(operation), route}, std::move(reason), gone};
 }
 
-class StandInObject : public virtual HostObject,
-                      public std::enable_shared_from_this<StandInObject> {
-  public:
-    HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override {
-        if (!host_.lock()) {
-            return gone(u"QueryInterface", Route::Query);
-        }
-        if (interfaceId == interfaceId_) {
-            return ObjectRef(shared_from_this());
-        }
-        return fail(u"QueryInterface", Route::Query,
-                    u"the " + std::u16string(role_) + u" does not answer the interface " +
-                        GuidText(interfaceId) + u".");
-    }
-
-    HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override {
-        if (!host_.lock()) {
-            return gone(member, Route::ByName);
-        }
-        return invokeMember(member, arguments);
-    }
-
-    HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return fail(u"NewEnum", Route::Enumeration,
-                    u"the " + std::u16string(role_) + u" is not a collection.");
-    }
-
+class StandInObject : public RoleObject {
   protected:
     StandInObject(std::weak_ptr<DrawingHost> host, const Guid& interfaceId,
                   std::u16string_view role)
-        : host_(host), token_(host), interfaceId_(interfaceId), role_(role) {}
+        : RoleObject(interfaceId, role), host_(host), token_(host) {}
 
-    // The by-name members of this object; the base knows none.
-    virtual HostResult<Variant> invokeMember(std::u16string_view member, std::span<Argument>) {
-        return unknownMember(member);
-    }
-
-    HostFailure unknownMember(std::u16string_view member) const {
-        return fail(member, Route::ByName,
-                    u"the drawing application does not know the member \"" +
-                        std::u16string(member) + u"\" of the " + std::u16string(role_) + u".");
-    }
-
-    HostFailure fail(std::u16string_view operation, Route route, std::u16string reason) const {
-        return Failure(role_, operation, route, std::move(reason));
-    }
-    HostFailure gone(std::u16string_view operation, Route route) const {
-        return Failure(role_, operation, route, std::u16string(kGoneReason), true);
-    }
+    bool reachable() const override { return !host_.expired(); }
+    std::u16string_view goneReason() const override { return kGoneReason; }
 
     HostResult<std::shared_ptr<DrawingHost>> lockHost(std::u16string_view operation,
                                                       Route route) const {
@@ -103,8 +64,6 @@ class StandInObject : public virtual HostObject,
   private:
     std::weak_ptr<DrawingHost> host_;
     LiveToken token_;
-    Guid interfaceId_;
-    std::u16string_view role_;
 };
 
 // Where an object bound to a document (and maybe a shape) finds its data.
@@ -149,7 +108,7 @@ class DocumentBound : public StandInObject {
 // the uniform colour of a shape's fill or to its outline colour. Writing a
 // bound colour makes the shape show it: the fill becomes uniform, a shape
 // without outline gets a solid one.
-class StandInColor final : public DocumentBound, public ColorInterface {
+class StandInColor final : public DocumentBound, public ColorOperations {
   public:
     enum class Binding { Free, Fill, Outline };
 
@@ -160,7 +119,8 @@ class StandInColor final : public DocumentBound, public ColorInterface {
         : DocumentBound(std::move(host), kColorInterface, u"color", document, shape),
           binding_(binding) {}
 
-    HostResult<HostColor> read(std::u16string_view operation) const {
+  protected:
+    HostResult<HostColor> readColor(std::u16string_view operation) override {
         if (binding_ == Binding::Free) {
             if (!host().lock()) {
                 return gone(operation, Route::Typed);
@@ -173,77 +133,24 @@ class StandInColor final : public DocumentBound, public ColorInterface {
                                          : a.value().shape->outline.color;
     }
 
-    HostResult<std::int32_t> ModelCode() override {
-        HostResult<HostColor> c = read(u"ModelCode");
-        TINTWICK_RETURN_IF_FAILED(c);
-        return c.value().model;
+    HostFailure colorFailure(std::u16string_view operation, Route route,
+                             std::u16string reason) const override {
+        return fail(operation, route, std::move(reason));
+    }
+    bool sameHost(const ColorOperations& other) const override {
+        return dynamic_cast<const StandInColor*>(&other) != nullptr;
     }
 
-    HostStatus ToRGB() override {
-        HostResult<HostColor> c = read(u"ToRGB");
-        TINTWICK_RETURN_IF_FAILED(c);
-        return write(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
-    }
-
-    HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
-        for (std::int32_t component : {red, green, blue}) {
-            if (component < 0 || component > 255) {
-                return fail(u"SetRGB", Route::Typed, u"a color component lies outside 0 to 255.");
-            }
-        }
-        return write(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
-    }
-
-    HostResult<std::int32_t> RedValue() override { return screen(u"RedValue", &Rgb::red); }
-    HostResult<std::int32_t> GreenValue() override { return screen(u"GreenValue", &Rgb::green); }
-    HostResult<std::int32_t> BlueValue() override { return screen(u"BlueValue", &Rgb::blue); }
-
-    HostStatus ToCMYK() override { return convert(kModelCmyk, u"ToCMYK"); }
-    HostStatus ToCMY() override { return convert(kModelCmy, u"ToCMY"); }
-    HostStatus ToHSB() override { return convert(kModelHsb, u"ToHSB"); }
-    HostStatus ToHLS() override { return convert(kModelHls, u"ToHLS"); }
-    HostStatus ToBW() override { return convert(kModelBlackWhite, u"ToBW"); }
-    HostStatus ToGray() override { return convert(kModelGray, u"ToGray"); }
-    HostStatus ToYIQ() override { return convert(kModelYiq, u"ToYIQ"); }
-    HostStatus ToLab() override { return convert(kModelLab, u"ToLab"); }
-
-    HostStatus CopyFrom(ColorInterface& other) override {
-        auto* source = dynamic_cast<StandInColor*>(&other);
-        if (!source) {
-            return fail(u"CopyFrom", Route::Typed, std::u16string(kForeignColour));
-        }
-        HostResult<HostColor> c = source->read(u"CopyFrom");
-        TINTWICK_RETURN_IF_FAILED(c);
-        return write(c.value(), u"CopyFrom", Route::Typed);
-    }
-
-  protected:
     HostResult<Variant> invokeMember(std::u16string_view member,
                                      std::span<Argument> arguments) override {
         if (member != u"CopyAssign") {
             return unknownMember(member);
         }
-        if (arguments.size() != 1) {
-            return fail(member, Route::ByName, u"\"CopyAssign\" takes one color.");
-        }
-        const ObjectRef object = ObjectIn(arguments[0].value);
-        auto* source = dynamic_cast<StandInColor*>(object.get());
-        if (!source) {
-            return fail(member, Route::ByName, std::u16string(kForeignColour));
-        }
-        HostResult<HostColor> c = source->read(member);
-        TINTWICK_RETURN_IF_FAILED(c);
-        // The by-reference argument is left holding the same colour.
-        HostStatus written = write(c.value(), member, Route::ByName);
-        TINTWICK_RETURN_IF_FAILED(written);
-        return Variant{};
+        return copyAssign(member, arguments);
     }
 
-  private:
-    static constexpr std::u16string_view kForeignColour =
-        u"the color does not belong to this drawing application.";
-
-    HostStatus write(const HostColor& value, std::u16string_view operation, Route route) {
+    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
+                          Route route) override {
         if (binding_ == Binding::Free) {
             if (!host().lock()) {
                 return gone(operation, route);
@@ -271,28 +178,6 @@ class StandInColor final : public DocumentBound, public ColorInterface {
             a.value().document->setOutline(shape.id, outline);
         }
         return {};
-    }
-
-    HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component) {
-        HostResult<HostColor> c = read(operation);
-        TINTWICK_RETURN_IF_FAILED(c);
-        const std::optional<Rgb> rgb = ScreenRgb(c.value());
-        if (!rgb) {
-            return fail(operation, Route::Typed, u"the color has no screen color.");
-        }
-        return (*rgb).*component;
-    }
-
-    // Into another model by way of the screen colour. A colour without one
-    // stays as it is, as ToRGB leaves it.
-    HostStatus convert(std::int32_t model, std::u16string_view operation) {
-        HostResult<HostColor> c = read(operation);
-        TINTWICK_RETURN_IF_FAILED(c);
-        const std::optional<Rgb> rgb = ScreenRgb(c.value());
-        if (!rgb) {
-            return {};
-        }
-        return write(*ConvertFromRgb(*rgb, model), operation, Route::Typed);
     }
 
     Binding binding_ = Binding::Free;
@@ -331,8 +216,7 @@ class StandInColourHolder : public DocumentBound {
             return unknownMember(member);
         }
         if (!arguments.empty()) {
-            return fail(member, Route::ByName,
-                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+            return noArgument(member);
         }
         if (member == u"Type") {
             HostResult<std::int32_t> k = kind(member, Route::ByName);
@@ -399,8 +283,7 @@ class StandInShape final : public DocumentBound, public ShapeInterface {
             return unknownMember(member);
         }
         if (!arguments.empty()) {
-            return fail(member, Route::ByName,
-                        u"\"" + std::u16string(member) + u"\" takes no argument.");
+            return noArgument(member);
         }
         HostResult<Access> a = access(member, Route::ByName);
         TINTWICK_RETURN_IF_FAILED(a);

@@ -1,0 +1,81 @@
+#include "libreoffice/BridgeOptions.h"
+
+#include <QRegularExpression>
+
+#include "drawhost/MessageText.h"
+
+namespace tintwick {
+
+BridgeOptions ParseBridgeOptions(const QStringList& arguments) {
+    BridgeOptions options;
+    const auto problem = [&options](const QString& text) {
+        if (options.error.isEmpty()) {
+            options.error = text + QStringLiteral(" (see --help)");
+        }
+    };
+    // The name goes into the connection text ("pipe,name=...;urp;"), where a
+    // comma or semicolon would change what is connected to.
+    static const QRegularExpression kPipeName(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+    const auto value = [&](qsizetype& i, const QString& option, std::optional<QString>& into) {
+        const QString& argument = arguments[i];
+        QString text;
+        if (argument == option) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--"))) {
+                problem(option + QStringLiteral(" needs a value"));
+                return;
+            }
+            text = arguments[++i];
+        } else {
+            text = argument.mid(option.size() + 1);
+        }
+        if (into) {
+            problem(option + QStringLiteral(" is given more than once"));
+        } else if (text.isEmpty()) {
+            problem(option + QStringLiteral(" needs a value"));
+        } else {
+            into = text;
+        }
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto is = [&argument](const char* option) {
+            const QLatin1String name(option);
+            return argument == name || argument.startsWith(name + QLatin1Char('='));
+        };
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+        } else if (is("--pipe")) {
+            value(i, QStringLiteral("--pipe"), options.pipe);
+            if (options.pipe && !kPipeName.match(*options.pipe).hasMatch()) {
+                problem(QStringLiteral("--pipe takes letters, digits, '_', '.' and '-' only, not ") +
+                        QuotedText(*options.pipe));
+            }
+        } else if (is("--profile")) {
+            value(i, QStringLiteral("--profile"), options.profile);
+        } else if (argument.startsWith(QLatin1Char('-'))) {
+            problem(QStringLiteral("unknown option ") + QuotedText(argument));
+        } else if (options.file) {
+            problem(QStringLiteral("unexpected argument ") + QuotedText(argument));
+        } else {
+            options.file = argument;
+        }
+    }
+    if (options.help) {
+        options.error.clear();
+    }
+    return options;
+}
+
+QString BridgeUsage() {
+    return QStringLiteral(
+        "Usage: tintwick-libreoffice [--pipe NAME] [--profile DIR] [FILE]\n"
+        "Offers the shapes of LibreOffice Draw and Impress to Tintwick on the session bus.\n"
+        "Connects to the LibreOffice listening on the pipe; when none does, starts\n"
+        "LibreOffice listening there, with FILE or a new drawing.\n"
+        "\n"
+        "  --pipe NAME    the UNO pipe's name (default tintwick-<user id>)\n"
+        "  --profile DIR  the user profile folder of a LibreOffice this program starts\n"
+        "  -h, --help     show this text and exit\n");
+}
+
+}  // namespace tintwick

@@ -1,0 +1,161 @@
+#include "libreoffice/OfficeConnection.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XEventListener.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+
+#include "libreoffice/OfficeText.h"
+
+namespace tintwick {
+namespace {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
+
+// Told by the UNO bridge when the pipe closes: LibreOffice has ended or
+// dropped the connection.
+class LostListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+  public:
+    explicit LostListener(std::shared_ptr<std::atomic<bool>> lost) : lost_(std::move(lost)) {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override { lost_->store(true); }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> lost_;
+};
+
+// Where the pipe of that name lives for this user. A file there that is not
+// this user's own socket is someone else's: the bridge would hand them the
+// user's documents' colours and take their answers for LibreOffice's.
+bool PipeIsForeign(const std::string& name) {
+    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    return !S_ISSOCK(info.st_mode) || info.st_uid != getuid();
+}
+
+}  // namespace
+
+std::string DefaultPipeName() {
+    return "tintwick-" + std::to_string(getuid());
+}
+
+OfficeConnection::OfficeConnection(std::string pipeName)
+    : pipeName_(std::move(pipeName)), lost_(std::make_shared<std::atomic<bool>>(true)) {}
+
+OfficeConnection::~OfficeConnection() {
+    drop();
+    // The local runtime's services go with it, not at the program's end.
+    if (const Reference<css::lang::XComponent> local{local_, css::uno::UNO_QUERY}; local.is()) {
+        try {
+            local->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+    }
+}
+
+void OfficeConnection::drop() {
+    desktop_.clear();
+    remote_.clear();
+    if (bridge_.is()) {
+        try {
+            Reference<css::lang::XComponent>(bridge_, UNO_QUERY_THROW)->dispose();
+        } catch (const css::uno::Exception&) {
+            // A bridge that is gone already needs no closing.
+        }
+        bridge_.clear();
+    }
+    lost_->store(true);
+}
+
+bool OfficeConnection::connect(std::u16string* reason) {
+    if (desktop_.is() && !lost_->load()) {
+        return true;
+    }
+    drop();
+    const auto fail = [reason](std::u16string text) {
+        if (reason) {
+            *reason = std::move(text);
+        }
+        return false;
+    };
+    if (PipeIsForeign(pipeName_)) {
+        return fail(u"the LibreOffice pipe " + Utf16(pipeName_) +
+                    u" belongs to another user; the bridge does not connect to it.");
+    }
+    try {
+        if (!local_.is()) {
+            local_ = cppu::defaultBootstrap_InitialComponentContext();
+        }
+        const Reference<css::connection::XConnection> connection =
+            css::connection::Connector::create(local_)->connect(
+                "pipe,name=" + OUString::createFromAscii(pipeName_.c_str()));
+        const Reference<css::bridge::XBridge> bridge =
+            css::bridge::BridgeFactory::create(local_)->createBridge("", "urp", connection,
+                                                                     nullptr);
+        auto lost = std::make_shared<std::atomic<bool>>(false);
+        Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
+            ->addEventListener(new LostListener(lost));
+        const Reference<css::uno::XComponentContext> remote(
+            bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
+        desktop_ = css::frame::Desktop::create(remote);
+        remote_ = remote;
+        bridge_ = bridge;
+        lost_ = std::move(lost);
+        ++generation_;
+        return true;
+    } catch (const css::connection::NoConnectException&) {
+        drop();
+        return fail(u"LibreOffice is not running, or does not listen on the pipe " +
+                    Utf16(pipeName_) + u".");
+    } catch (const css::uno::Exception& e) {
+        drop();
+        return fail(u"LibreOffice could not be reached: " + Utf16(e.Message));
+    } catch (const cppu::BootstrapException& e) {
+        drop();
+        return fail(u"the UNO runtime could not start: " + Utf16(e.getMessage()));
+    }
+}
+
+bool OfficeConnection::startOffice(const std::vector<std::string>& arguments,
+                                   std::chrono::milliseconds timeout, std::u16string* reason) {
+    QStringList list;
+    list << QStringLiteral("--accept=pipe,name=%1;urp;").arg(QString::fromStdString(pipeName_))
+         << QStringLiteral("--nologo");
+    for (const std::string& argument : arguments) {
+        list << QString::fromStdString(argument);
+    }
+    if (!QProcess::startDetached(QStringLiteral("soffice"), list)) {
+        if (reason) {
+            *reason = u"LibreOffice (soffice) could not be started.";
+        }
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::u16string last;
+    while (!connect(&last)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (reason) {
+                *reason = u"LibreOffice did not answer in time: " + last;
+            }
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+}  // namespace tintwick

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+namespace css = ::com::sun::star;
+
+namespace tintwick {
+
+// The one connection of the bridge to a running LibreOffice, over a named
+// UNO pipe. It is made anew after LibreOffice has gone away; every
+// connection has a number of its own, so that objects made over an earlier
+// one know that they are of no further use.
+class OfficeConnection {
+  public:
+    explicit OfficeConnection(std::string pipeName);
+    ~OfficeConnection();
+    OfficeConnection(const OfficeConnection&) = delete;
+    OfficeConnection& operator=(const OfficeConnection&) = delete;
+
+    // Connects unless connected; true when a LibreOffice answers. Fails at
+    // once, with the reason in *reason, when nothing listens on the pipe.
+    bool connect(std::u16string* reason);
+
+    // Starts LibreOffice listening on the pipe, with `arguments` (a file, or
+    // an option such as --draw), and waits until it answers or `timeout` has
+    // passed. The office outlives this program.
+    bool startOffice(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout,
+                     std::u16string* reason);
+
+    // Whether the connection numbered `generation` still stands.
+    bool alive(std::uint64_t generation) const {
+        return generation == generation_ && !lost_->load();
+    }
+    std::uint64_t generation() const { return generation_; }
+    // Marks the current connection as gone (a call found LibreOffice gone).
+    void markLost() { lost_->store(true); }
+
+    const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
+    const css::uno::Reference<css::uno::XComponentContext>& context() const { return remote_; }
+    const std::string& pipeName() const { return pipeName_; }
+
+    // The automation objects of this connection that are alive.
+    std::int64_t liveObjects() const { return liveObjects_; }
+    void objectCreated() { ++liveObjects_; }
+    void objectReleased() { --liveObjects_; }
+
+  private:
+    void drop();
+
+    std::string pipeName_;
+    css::uno::Reference<css::uno::XComponentContext> local_;
+    css::uno::Reference<css::bridge::XBridge> bridge_;
+    css::uno::Reference<css::uno::XComponentContext> remote_;
+    css::uno::Reference<css::frame::XDesktop2> desktop_;
+    // Shared with the listener that the UNO bridge tells when the pipe closes,
+    // which may happen on any thread and after this connection has gone.
+    std::shared_ptr<std::atomic<bool>> lost_;
+    std::uint64_t generation_ = 0;
+    std::int64_t liveObjects_ = 0;
+};
+
+// The pipe LibreOffice listens on for this user unless told otherwise.
+std::string DefaultPipeName();
+
+}  // namespace tintwick

@@ -1,0 +1,117 @@
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <com/sun/star/frame/XComponentLoader.hpp>
+
+#include "bus/BusHostServer.h"
+#include "bus/BusNames.h"
+#include "host/HostIdentifiers.h"
+#include "drawhost/MessageText.h"
+#include "libreoffice/BridgeOptions.h"
+#include "libreoffice/OfficeClassFactory.h"
+#include "libreoffice/OfficeConnection.h"
+#include "libreoffice/OfficeText.h"
+
+namespace {
+
+// A first start of LibreOffice with a new profile takes a while.
+constexpr std::chrono::seconds kOfficeStartTimeout{90};
+
+int Fail(const QString& message, int code) {
+    std::fprintf(stderr, "tintwick-libreoffice: %s\n", qPrintable(tintwick::OneLine(message)));
+    return code;
+}
+
+QString FileUrl(const QString& path) {
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const tintwick::BridgeOptions options = tintwick::ParseBridgeOptions(arguments);
+    if (options.help) {
+        std::fputs(qPrintable(tintwick::BridgeUsage()), stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        return Fail(options.error, 2);
+    }
+    if (options.file && !QFileInfo(*options.file).isFile()) {
+        return Fail(tintwick::QuotedText(*options.file) + QStringLiteral(": no such file"), 1);
+    }
+    // The UNO runtime finds its types and services through this file.
+    setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", 0);
+
+    int toolkitArgc = 1;
+    static char programName[] = "tintwick-libreoffice";
+    char* toolkitArgv[] = {programName, nullptr};
+    QCoreApplication app(toolkitArgc, toolkitArgv);
+
+    auto office = std::make_shared<tintwick::OfficeConnection>(
+        options.pipe ? options.pipe->toStdString() : tintwick::DefaultPipeName());
+
+    // A second bridge ends before it starts an office; the names themselves
+    // are taken once LibreOffice answers, so that whoever waits for them
+    // finds LibreOffice there.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return Fail(QStringLiteral("not connected to the session bus: ") + bus.lastError().message(),
+                    1);
+    }
+    for (const tintwick::Guid& classId : {tintwick::kApplicationClass, tintwick::kColorClass}) {
+        const QString name = QString::fromStdString(tintwick::BusServiceName(classId));
+        if (bus.interface()->isServiceRegistered(name).value()) {
+            return Fail(QStringLiteral("the name %1 is already owned by another program.").arg(name),
+                        1);
+        }
+    }
+
+    std::u16string reason;
+    if (office->connect(&reason)) {
+        if (options.file) {
+            try {
+                css::uno::Reference<css::frame::XComponentLoader>(office->desktop(),
+                                                                 css::uno::UNO_QUERY_THROW)
+                    ->loadComponentFromURL(tintwick::UnoText(FileUrl(*options.file).toStdU16String()),
+                                           "_default", 0, {});
+            } catch (const css::uno::Exception& e) {
+                return Fail(QStringLiteral("LibreOffice could not open ") +
+                                tintwick::QuotedText(*options.file) + QStringLiteral(": ") +
+                                QString::fromStdU16String(tintwick::Utf16(e.Message)),
+                            1);
+            }
+        }
+    } else if (!reason.starts_with(u"LibreOffice is not running")) {
+        return Fail(QString::fromStdU16String(reason), 1);
+    } else {
+        std::vector<std::string> officeArguments;
+        if (options.profile) {
+            officeArguments.push_back("-env:UserInstallation=" +
+                                      FileUrl(*options.profile).toStdString());
+        }
+        officeArguments.push_back(options.file ? FileUrl(*options.file).toStdString() : "--draw");
+        if (!office->startOffice(officeArguments, kOfficeStartTimeout, &reason)) {
+            return Fail(QString::fromStdU16String(reason), 1);
+        }
+    }
+    tintwick::BusHostServer server(std::make_shared<tintwick::OfficeClassFactory>(office),
+                                   [office] { return office->liveObjects(); });
+    QString error;
+    if (!server.start(&error)) {
+        return Fail(error, 1);
+    }
+    return app.exec();
+}

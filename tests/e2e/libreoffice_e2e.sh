@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Tintwick and LibreOffice Draw as a user runs them: LibreOffice visible on a
+# real X server with a window manager, the bridge and Tintwick on a private
+# session bus, shapes selected with the mouse in Draw, the buttons clicked in
+# Tintwick, the results checked by what Draw's window shows.
+# Usage: libreoffice_e2e.sh TINTWICK BRIDGE DRAWING [SCREENSHOT.png]
+set -uo pipefail
+tintwick=$1 bridge=$2 drawing=$3 screenshot=${4:-}
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+work=$(mktemp -d)
+pids=()
+office_pids=""
+cleanup() {
+  kill "${pids[@]}" 2>/dev/null
+  # The LibreOffice the bridge started for this run, in this run's own profile.
+  # shellcheck disable=SC2086
+  [ -n "$office_pids" ] && kill -9 $office_pids 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+. "$(dirname "$0")/../../scripts/lib/desktop.sh"
+
+# A profile of this run's own, without the tip shown at a first start.
+mkdir -p "$work/profile/user"
+cat >"$work/profile/user/registrymodifications.xcu" <<'XCU'
+<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+XCU
+cp "$drawing" "$work/drawing.fodg"
+
+"$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" "$work/drawing.fodg" &
+pids+=($!)
+draw=""
+for _ in $(seq 600); do
+  draw=$(xdotool search --onlyvisible --name "LibreOffice Draw" 2>/dev/null | head -n 1)
+  [ -n "$draw" ] && break
+  sleep 0.2
+done
+[ -n "$draw" ] || { fail "no LibreOffice Draw window"; exit 1; }
+office_pids=$(pgrep -f "pipe,name=tintwick-e2e-$$;" || true)
+xdotool windowmove "$draw" 0 0 windowsize "$draw" 1280 1024
+sleep 3
+
+"$tintwick" /x=880 /y=120 &
+pids+=($!)
+tintwick_id=$(wait_window Tintwick) || { fail "no Tintwick window"; exit 1; }
+sleep 0.5
+
+# Where a shape of this colour is on the screen: the middle of the longest
+# row of pixels showing exactly it, and of the longest column through that
+# (the page thumbnails show the same colours, smaller).
+find_colour() {
+  import -window root -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+parts = data.split(maxsplit=4)
+w, h = int(parts[1]), int(parts[2])
+px = parts[4]
+want = bytes.fromhex(sys.argv[1])
+def at(x, y):
+    i = 3 * (w * y + x)
+    return px[i:i + 3] == want
+best = (0, 0, 0)
+for y in range(0, h, 3):
+    run = 0
+    for x in range(w):
+        run = run + 1 if at(x, y) else 0
+        if run > best[0]:
+            best = (run, x - run + 1, y)
+if best[0] > 0:
+    cx = best[1] + best[0] // 2
+    run, top, longest = 0, 0, (0, 0)
+    for y in range(h):
+        run = run + 1 if at(cx, y) else 0
+        if run > longest[0]:
+            longest = (run, y - run + 1)
+    print(cx, longest[1] + longest[0] // 2)
+' "$1"
+}
+screen_pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1
+}
+click_screen() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+
+read -r red_x red_y < <(find_colour C83232)
+read -r green_x green_y < <(find_colour 28A050)
+read -r gold_x gold_y < <(find_colour E6B422)
+if [ -z "${red_x:-}" ] || [ -z "${green_x:-}" ] || [ -z "${gold_x:-}" ]; then
+  fail "the drawing's three shapes are not on the screen"
+  import -window root "$work/screen.png" && cp "$work/screen.png" /tmp/libreoffice_e2e_failed.png
+  exit 1
+fi
+pass "Draw shows the three shapes"
+
+# Get Fill of one shape selected by a click in Draw.
+click_screen "$red_x" "$red_y"
+tintwick_press "$tintwick_id" get-fill
+[ "$(tintwick_swatch "$tintwick_id")" = "#C83232" ] && pass "get fill reads the clicked shape" ||
+  fail "swatch after get fill: $(tintwick_swatch "$tintwick_id")"
+
+# Set Fill over three shapes selected with shift+clicks.
+tintwick_type_hex "$tintwick_id" 0078FF
+xdotool keydown shift
+click_screen "$green_x" "$green_y"
+click_screen "$gold_x" "$gold_y"
+xdotool keyup shift
+tintwick_press "$tintwick_id" set-fill
+sleep 1
+for shape in "$red_x $red_y" "$green_x $green_y" "$gold_x $gold_y"; do
+  # shellcheck disable=SC2086
+  shown=$(screen_pixel $shape)
+  [ "$shown" = "#0078FF" ] && pass "set fill shows at $shape" || fail "shape at $shape shows $shown after set fill"
+done
+[ -n "$screenshot" ] && import -window root "$screenshot" && echo "wrote $screenshot"
+
+# One Undo in Draw gives all three their colours back.
+xdotool windowactivate --sync "$draw" key ctrl+z
+sleep 1
+[ "$(screen_pixel "$red_x" "$red_y")" = "#C83232" ] && [ "$(screen_pixel "$green_x" "$green_y")" = "#28A050" ] &&
+  [ "$(screen_pixel "$gold_x" "$gold_y")" = "#E6B422" ] && pass "one undo restores the three shapes" ||
+  fail "after undo: $(screen_pixel "$red_x" "$red_y") $(screen_pixel "$green_x" "$green_y") $(screen_pixel "$gold_x" "$gold_y")"
+
+[ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+
+#include "libreoffice/OfficeConnection.h"
+
+namespace tintwick::test {
+
+using css::uno::Reference;
+
+// One LibreOffice for the whole test program: headless, in a profile of its
+// own in a temporary folder, listening on a pipe of its own. The tests build
+// their documents through it and read the results back through it, on a
+// connection of their own, never through the bridge's objects.
+class TestOffice {
+  public:
+    static TestOffice& instance();
+    ~TestOffice();
+
+    // Starts LibreOffice unless it runs; false when it does not answer.
+    bool start();
+    // Ends it at once, as a crash would, and waits for the pipe to close.
+    void kill();
+    bool running() const;
+    // Closes the connection and ends LibreOffice.
+    void stop();
+
+    const std::string& pipeName() const { return pipe_; }
+    OfficeConnection& connection() { return *connection_; }
+
+    // A new document made current (the others are closed first): a drawing,
+    // a presentation or a text document.
+    enum class Kind { Drawing, Presentation, Text };
+    Reference<css::frame::XModel> newDocument(Kind kind = Kind::Drawing);
+
+  private:
+    TestOffice();
+
+    QTemporaryDir folder_;
+    std::string pipe_;
+    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<OfficeConnection> connection_;
+};
+
+// A shape on the first page of `document`, as the tests describe it.
+struct ShapeSpec {
+    enum class Form { Rectangle, Ellipse, Text } form = Form::Rectangle;
+    enum class Fill { None, Solid, Gradient, Hatch } fill = Fill::Solid;
+    std::int32_t fillColor = 0x3366CC;
+    enum class Line { None, Solid, Dash } line = Line::Solid;
+    std::int32_t lineColor = 0x112233;
+};
+
+Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& document,
+                                         const ShapeSpec& spec);
+// Groups the shapes on the document's first page into one group shape.
+Reference<css::drawing::XShape> Group(const Reference<css::frame::XModel>& document,
+                                      const std::vector<Reference<css::drawing::XShape>>& shapes);
+// The shapes a group holds, as LibreOffice hands them out after grouping.
+std::vector<Reference<css::drawing::XShape>> Members(const Reference<css::drawing::XShape>& group);
+// Makes exactly these shapes the controller's selection (none: nothing selected).
+void Select(const Reference<css::frame::XModel>& document,
+            const std::vector<Reference<css::drawing::XShape>>& shapes);
+
+// Selects every shape of the current page as Edit > Select All does: one
+// call, where a selection of many shapes through the controller takes
+// LibreOffice a long time.
+void SelectAll(const Reference<css::frame::XModel>& document);
+
+// What LibreOffice holds for a shape, read through its properties.
+struct ShapeLook {
+    std::int32_t fillStyle = -1;
+    std::int32_t fillColor = -1;
+    std::int32_t lineStyle = -1;
+    std::int32_t lineColor = -1;
+    friend bool operator==(const ShapeLook&, const ShapeLook&) = default;
+};
+ShapeLook LookOf(const Reference<css::drawing::XShape>& shape);
+std::string Describe(const ShapeLook& look);
+
+// The bridge program in its own process, on the test office's pipe.
+class BridgeProcess {
+  public:
+    ~BridgeProcess() { stop(); }
+    // Starts it and waits until it owns its bus names.
+    bool start(const std::vector<std::string>& extra = {});
+    void stop();
+    bool running() const;
+
+  private:
+    std::unique_ptr<QProcess> process_;
+};
+
+}  // namespace tintwick::test
