@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
+#include <limits>
 
 namespace tintwick {
 namespace {
@@ -70,39 +72,55 @@ QString WidestText(const QFont& font, const QString& alphabet, int count) {
     return QString(count, widest);
 }
 
-bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs) {
+namespace {
+
+// How much room the tightest text has in `font`, as room over need: 1 or
+// more when every text fits.
+double FitRatio(const QFont& font, const std::vector<TextNeed>& needs) {
     const QFontMetrics metrics(font);
+    // A line edit shows its text whole, wherever the caret has been, only
+    // when the text and the font's widest glyph overhangs either side fit its
+    // line; otherwise it scrolls and may cut off the first digit.
+    const int overhangs =
+        std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    const QString widestDecimal = WidestText(font, kDecimalDigits, 1);
+    const QString widestHex = WidestText(font, kHexDigits, 1);
+    double ratio = std::numeric_limits<double>::infinity();
+    const auto within = [&ratio](int room, int need) {
+        if (need > 0) {
+            ratio = std::min(ratio, static_cast<double>(room) / need);
+        }
+    };
     for (const TextNeed& need : needs) {
         const QString text =
             need.maxCharacters > 0
-                ? WidestText(font, need.hexDigits ? kHexDigits : kDecimalDigits, need.maxCharacters)
+                ? (need.hexDigits ? widestHex : widestDecimal).repeated(need.maxCharacters)
                 : need.text;
         if (text.isEmpty()) {
             continue;
         }
-        // A line edit shows its text whole, wherever the caret has been, only
-        // when the text and the font's widest glyph overhangs either side fit
-        // its line; otherwise it scrolls and may cut off the first digit.
-        const int overhangs = need.maxCharacters > 0 ? std::max(0, -metrics.minLeftBearing()) +
-                                                           std::max(0, -metrics.minRightBearing())
-                                                     : 0;
-        const QRect ink = metrics.boundingRect(text);
-        if (metrics.horizontalAdvance(text) + overhangs > need.room.width() ||
-            ink.width() > need.room.width() || metrics.capHeight() > need.room.height()) {
-            return false;
-        }
+        within(need.room.width(),
+               metrics.horizontalAdvance(text) + (need.maxCharacters > 0 ? overhangs : 0));
+        within(need.room.width(), metrics.boundingRect(text).width());
+        within(need.room.height(), metrics.capHeight());
     }
-    return true;
+    return ratio;
 }
 
-namespace {
-
-// The largest pixel size, from the base font's down to the floor, at which
-// `font` fits; 0 when none does.
+// The largest pixel size, from `from` down to the floor, at which `font`
+// fits; 0 when none does. Text grows in proportion to the size, so one
+// measurement tells where to look, and loading a face at every size in
+// between (a few milliseconds each) is spared.
 int LargestFittingSize(QFont font, int from, const std::vector<TextNeed>& needs) {
-    for (int size = from; size >= kSmallestPixelSize; --size) {
+    font.setPixelSize(from);
+    const double ratio = FitRatio(font, needs);
+    if (ratio >= 1) {
+        return from;
+    }
+    for (int size = std::min(from - 1, static_cast<int>(from * ratio) + 1);
+         size >= kSmallestPixelSize; --size) {
         font.setPixelSize(size);
-        if (FitsAll(font, needs)) {
+        if (FitRatio(font, needs) >= 1) {
             return size;
         }
     }
@@ -110,6 +128,10 @@ int LargestFittingSize(QFont font, int from, const std::vector<TextNeed>& needs)
 }
 
 }  // namespace
+
+bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs) {
+    return FitRatio(font, needs) >= 1;
+}
 
 QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
     if (FitsAll(base, needs)) {
@@ -133,6 +155,9 @@ QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
             if (size > bestSize) {
                 best = candidate;
                 bestSize = size;
+            }
+            if (bestSize >= kLegiblePixelSize) {
+                break;  // the most common family that is legible will do
             }
         }
     }
