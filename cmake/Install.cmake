@@ -54,7 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The drawing application is reached over the session bus; a sans family
 # whose digits fit the boxes at a legible size keeps the window's font from
 # being made smaller than the default family would need.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus, fonts-urw-base35")
 # The package's long description, below the summary line.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Tintwick keeps one color in three views that follow each other: red, green\n"

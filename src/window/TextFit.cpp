@@ -22,9 +22,9 @@ constexpr int kCaretWidth = 1;
 // a family that fits at a larger size is preferred.
 constexpr int kSmallestPixelSize = 6;
 constexpr int kLegiblePixelSize = 10;
-// Sans families with modest overhangs, most common first.
-constexpr const char* kFallbackFamilies[] = {
-    "Liberation Sans", "Nimbus Sans", "Arimo", "FreeSans", "Noto Sans", "Arial", "Helvetica"};
+// Sans families whose glyph overhangs are modest (Liberation Sans and its
+// clones claim nearly as much as DejaVu Sans), most common first.
+constexpr const char* kFallbackFamilies[] = {"Nimbus Sans", "FreeSans", "Arial", "Helvetica"};
 
 const QString kDecimalDigits = QStringLiteral("0123456789");
 const QString kHexDigits = QStringLiteral("0123456789ABCDEFabcdef");
@@ -134,16 +134,22 @@ bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs) {
 }
 
 QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
-    if (FitsAll(base, needs)) {
+    const double ratio = FitRatio(base, needs);
+    if (ratio >= 1) {
         return base;
     }
     const int from = QFontInfo(base).pixelSize();
     QFont best = base;
-    int bestSize = LargestFittingSize(base, from, needs);
+    int bestSize = 0;
+    // Some families claim glyph overhangs so wide (DejaVu Sans: one and a
+    // half characters) that a box fits their digits only at an illegible
+    // size; a common sans family without them is taken instead. The base
+    // family's size is only looked for where it may be legible or where no
+    // other family does better: each face loaded costs start-up time.
+    if (from * ratio >= kLegiblePixelSize) {
+        bestSize = LargestFittingSize(base, from, needs);
+    }
     if (bestSize < kLegiblePixelSize) {
-        // Some families claim glyph overhangs so wide (DejaVu Sans: one and a
-        // half characters) that a box fits their digits only at an illegible
-        // size; a common sans family without them is taken instead.
         for (const char* name : kFallbackFamilies) {
             const QString family = QString::fromLatin1(name);
             if (!QFontDatabase::hasFamily(family)) {
@@ -159,6 +165,15 @@ QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
             if (bestSize >= kLegiblePixelSize) {
                 break;  // the most common family that is legible will do
             }
+        }
+    }
+    // Text scales with the size, so the base family cannot fit above
+    // from × ratio: looked for only when that may beat the best found.
+    if (bestSize < kLegiblePixelSize && from * ratio > bestSize) {
+        const int baseSize = LargestFittingSize(base, from, needs);
+        if (baseSize >= bestSize) {
+            best = base;
+            bestSize = baseSize;
         }
     }
     best.setPixelSize(bestSize > 0 ? bestSize : kSmallestPixelSize);
