@@ -32,8 +32,8 @@ class Setup {
   public:
     Setup(Host host, int shapes) {
         if (host == Host::DrawingHost) {
-            ok_ = drawingHost_.start({QStringLiteral("--scenario"),
-                                      QStringLiteral("many:%1").arg(shapes)});
+            ok_ = drawingHost_.start(
+                {QStringLiteral("--scenario"), QStringLiteral("many:%1").arg(shapes)});
             return;
         }
         test::TestOffice& office = test::TestOffice::instance();
@@ -85,7 +85,8 @@ void ReadingHostStep(benchmark::State& state, Host host) {
     }
     BusClassFactory factory;
     HostResult<ObjectRef> made = factory.createInstance(kApplicationClass, kApplicationInterface);
-    auto application = made ? std::dynamic_pointer_cast<ApplicationInterface>(made.value()) : nullptr;
+    auto application =
+        made ? std::dynamic_pointer_cast<ApplicationInterface>(made.value()) : nullptr;
     HostResult<ObjectRef> current =
         application ? application->CurrentDocument() : HostResult<ObjectRef>(HostFailure{});
     HostResult<std::shared_ptr<DocumentInterface>> document =

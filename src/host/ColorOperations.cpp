@@ -40,7 +40,8 @@ HostResult<Variant> ColorOperations::copyAssign(std::u16string_view member,
         return colorFailure(member, Route::ByName, u"\"CopyAssign\" takes one color.");
     }
     const ObjectRef source = ObjectIn(arguments[0].value);
-    HostStatus copied = copyFrom(dynamic_cast<ColorOperations*>(source.get()), member, Route::ByName);
+    HostStatus copied =
+        copyFrom(dynamic_cast<ColorOperations*>(source.get()), member, Route::ByName);
     TINTWICK_RETURN_IF_FAILED(copied);
     return Variant{};
 }

@@ -43,8 +43,9 @@ HostFailure RoleObject::fail(std::u16string_view operation, Route route,
 }
 
 HostFailure RoleObject::gone(std::u16string_view operation, Route route) const {
-    return HostFailure{
-        {std::u16string(role_), std::u16string(operation), route}, std::u16string(goneReason()), true};
+    return HostFailure{{std::u16string(role_), std::u16string(operation), route},
+                       std::u16string(goneReason()),
+                       true};
 }
 
 }  // namespace tintwick

@@ -1,5 +1,5 @@
-#include "host/HostResult.h"
 #include "host/StandInObjects.h"
+#include "host/HostResult.h"
 
 #include <algorithm>
 #include <string>

@@ -47,8 +47,9 @@ BridgeOptions ParseBridgeOptions(const QStringList& arguments) {
         } else if (is("--pipe")) {
             value(i, QStringLiteral("--pipe"), options.pipe);
             if (options.pipe && !kPipeName.match(*options.pipe).hasMatch()) {
-                problem(QStringLiteral("--pipe takes letters, digits, '_', '.' and '-' only, not ") +
-                        QuotedText(*options.pipe));
+                problem(
+                    QStringLiteral("--pipe takes letters, digits, '_', '.' and '-' only, not ") +
+                    QuotedText(*options.pipe));
             }
         } else if (is("--profile")) {
             value(i, QStringLiteral("--profile"), options.profile);

@@ -1,11 +1,11 @@
 #include "libreoffice/OfficeConnection.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>

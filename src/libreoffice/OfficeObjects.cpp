@@ -509,8 +509,7 @@ class OfficeShape final : public OfficeObject, public ShapeInterface {
         if (HostStatus s = check(u"ShapeOutline", Route::Typed); !s) {
             return std::move(s).failure();
         }
-        return std::shared_ptr<OutlineInterface>(
-            std::make_shared<OfficeOutline>(office(), state_));
+        return std::shared_ptr<OutlineInterface>(std::make_shared<OfficeOutline>(office(), state_));
     }
 
   protected:
@@ -594,10 +593,11 @@ class OfficeSelection final : public OfficeObject, public ShapeCollectionInterfa
     }
 
     HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return call(u"NewEnum", Route::Enumeration, [&]() -> HostResult<std::shared_ptr<Enumerator>> {
-            return std::shared_ptr<Enumerator>(std::make_shared<OfficeEnumerator>(
-                office(), document_, selection_, CountOf(selection_)));
-        });
+        return call(u"NewEnum", Route::Enumeration,
+                    [&]() -> HostResult<std::shared_ptr<Enumerator>> {
+                        return std::shared_ptr<Enumerator>(std::make_shared<OfficeEnumerator>(
+                            office(), document_, selection_, CountOf(selection_)));
+                    });
     }
 
   private:
@@ -612,12 +612,12 @@ class OfficeDocument final : public OfficeObject, public DocumentInterface {
           state_(std::move(state)) {}
 
     HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override {
-        return call(u"SelectedShapes", Route::Typed,
-                    [&]() -> HostResult<std::shared_ptr<ShapeCollectionInterface>> {
-                        return std::shared_ptr<ShapeCollectionInterface>(
-                            std::make_shared<OfficeSelection>(office(), state_,
-                                                              state_->selection()));
-                    });
+        return call(
+            u"SelectedShapes", Route::Typed,
+            [&]() -> HostResult<std::shared_ptr<ShapeCollectionInterface>> {
+                return std::shared_ptr<ShapeCollectionInterface>(
+                    std::make_shared<OfficeSelection>(office(), state_, state_->selection()));
+            });
     }
 
     // The first selected shape: the one the set path also writes first.

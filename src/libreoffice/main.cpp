@@ -13,8 +13,8 @@
 
 #include "bus/BusHostServer.h"
 #include "bus/BusNames.h"
-#include "host/HostIdentifiers.h"
 #include "drawhost/MessageText.h"
+#include "host/HostIdentifiers.h"
 #include "libreoffice/BridgeOptions.h"
 #include "libreoffice/OfficeClassFactory.h"
 #include "libreoffice/OfficeConnection.h"
@@ -68,14 +68,14 @@ int main(int argc, char** argv) {
     // finds LibreOffice there.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        return Fail(QStringLiteral("not connected to the session bus: ") + bus.lastError().message(),
-                    1);
+        return Fail(
+            QStringLiteral("not connected to the session bus: ") + bus.lastError().message(), 1);
     }
     for (const tintwick::Guid& classId : {tintwick::kApplicationClass, tintwick::kColorClass}) {
         const QString name = QString::fromStdString(tintwick::BusServiceName(classId));
         if (bus.interface()->isServiceRegistered(name).value()) {
-            return Fail(QStringLiteral("the name %1 is already owned by another program.").arg(name),
-                        1);
+            return Fail(
+                QStringLiteral("the name %1 is already owned by another program.").arg(name), 1);
         }
     }
 
@@ -84,9 +84,10 @@ int main(int argc, char** argv) {
         if (options.file) {
             try {
                 css::uno::Reference<css::frame::XComponentLoader>(office->desktop(),
-                                                                 css::uno::UNO_QUERY_THROW)
-                    ->loadComponentFromURL(tintwick::UnoText(FileUrl(*options.file).toStdU16String()),
-                                           "_default", 0, {});
+                                                                  css::uno::UNO_QUERY_THROW)
+                    ->loadComponentFromURL(
+                        tintwick::UnoText(FileUrl(*options.file).toStdU16String()), "_default", 0,
+                        {});
             } catch (const css::uno::Exception& e) {
                 return Fail(QStringLiteral("LibreOffice could not open ") +
                                 tintwick::QuotedText(*options.file) + QStringLiteral(": ") +

@@ -23,11 +23,11 @@
 #include "window/BusyCursor.h"
 #include "window/EditorBox.h"
 #include "window/Layouts.h"
-#include "window/OuterEdgePlacement.h"
-#include "window/TextFit.h"
 #include "window/MessageBox.h"
 #include "window/OnTop.h"
+#include "window/OuterEdgePlacement.h"
 #include "window/SwatchPicker.h"
+#include "window/TextFit.h"
 
 namespace tintwick {
 namespace {
@@ -228,9 +228,8 @@ void Form1::createMenu() {
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            mnuOpt_->popup(lblColor_->mapToGlobal(lblColor_->rect().center()));
-        });
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { mnuOpt_->popup(lblColor_->mapToGlobal(lblColor_->rect().center())); });
     }
 }
 
@@ -447,7 +446,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (watched == mnuOpt_ && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+            if (watched == mnuOpt_ &&
+                static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
                 return true;
             }
             if (watched == lblColor_) {

@@ -63,15 +63,24 @@ class OfficeExchangeTest : public ::testing::Test {
 };
 
 TEST_F(OfficeExchangeTest, GetReadsTheFirstSelectedShapeOfEachKind) {
-    const Shape solid = AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
-    const Shape ellipse = AddShape(document, {Form::Ellipse, Fill::Solid, 0xFFAA00, Line::Dash, 0x00FF7F});
-    const Shape gradient = AddShape(document, {Form::Rectangle, Fill::Gradient, 0x123456, Line::Solid, 0x654321});
-    const Shape hatch = AddShape(document, {Form::Rectangle, Fill::Hatch, 0x123456, Line::Solid, 0x654321});
-    const Shape noFill = AddShape(document, {Form::Rectangle, Fill::None, 0x123456, Line::Solid, 0xABCDEF});
-    const Shape noLine = AddShape(document, {Form::Rectangle, Fill::Solid, 0x0A0B0C, Line::None, 0x123456});
-    const Shape text = AddShape(document, {Form::Text, Fill::Solid, 0xC0FFEE, Line::None, 0x123456});
-    const Shape member = AddShape(document, {Form::Ellipse, Fill::Solid, 0x804020, Line::Solid, 0x204080});
-    const Shape other = AddShape(document, {Form::Rectangle, Fill::Solid, 0x010203, Line::None, 0x123456});
+    const Shape solid =
+        AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
+    const Shape ellipse =
+        AddShape(document, {Form::Ellipse, Fill::Solid, 0xFFAA00, Line::Dash, 0x00FF7F});
+    const Shape gradient =
+        AddShape(document, {Form::Rectangle, Fill::Gradient, 0x123456, Line::Solid, 0x654321});
+    const Shape hatch =
+        AddShape(document, {Form::Rectangle, Fill::Hatch, 0x123456, Line::Solid, 0x654321});
+    const Shape noFill =
+        AddShape(document, {Form::Rectangle, Fill::None, 0x123456, Line::Solid, 0xABCDEF});
+    const Shape noLine =
+        AddShape(document, {Form::Rectangle, Fill::Solid, 0x0A0B0C, Line::None, 0x123456});
+    const Shape text =
+        AddShape(document, {Form::Text, Fill::Solid, 0xC0FFEE, Line::None, 0x123456});
+    const Shape member =
+        AddShape(document, {Form::Ellipse, Fill::Solid, 0x804020, Line::Solid, 0x204080});
+    const Shape other =
+        AddShape(document, {Form::Rectangle, Fill::Solid, 0x010203, Line::None, 0x123456});
     const Shape group = Group(document, {member, other});
     const Shape firstMember = Members(group).at(0);
 
@@ -102,7 +111,8 @@ TEST_F(OfficeExchangeTest, GetReadsTheFirstSelectedShapeOfEachKind) {
         SCOPED_TRACE(row.name);
         Select(document, row.selection);
         std::vector<ShapeLook> before;
-        for (const Shape& shape : {solid, ellipse, gradient, hatch, noFill, noLine, text, firstMember}) {
+        for (const Shape& shape :
+             {solid, ellipse, gradient, hatch, noFill, noLine, text, firstMember}) {
             before.push_back(LookOf(shape));
         }
         editor.show(10, 20, 30);
@@ -110,7 +120,8 @@ TEST_F(OfficeExchangeTest, GetReadsTheFirstSelectedShapeOfEachKind) {
         ASSERT_TRUE(status.ok()) << Narrow(status.failure().reason);
         EXPECT_EQ(editor.view.components, row.boxes);
         std::vector<ShapeLook> after;
-        for (const Shape& shape : {solid, ellipse, gradient, hatch, noFill, noLine, text, firstMember}) {
+        for (const Shape& shape :
+             {solid, ellipse, gradient, hatch, noFill, noLine, text, firstMember}) {
             after.push_back(LookOf(shape));
         }
         EXPECT_EQ(after, before) << "a Get wrote into LibreOffice";
@@ -131,7 +142,8 @@ TEST_F(OfficeExchangeTest, SetWritesEverySelectedShapeAndLeavesTheEditor) {
                AddShape(document, {Form::Ellipse, Fill::None, 0x3366CC, Line::Solid, 0x112233})});
     const std::vector<Shape> members = Members(group);
     ASSERT_EQ(members.size(), 2u);
-    const Shape untouched = AddShape(document, {Form::Rectangle, Fill::Solid, 0x777777, Line::Solid, 0x888888});
+    const Shape untouched =
+        AddShape(document, {Form::Rectangle, Fill::Solid, 0x777777, Line::Solid, 0x888888});
     const ShapeLook untouchedLook = LookOf(untouched);
     std::vector<Shape> selection = loose;
     selection.push_back(group);
@@ -171,7 +183,8 @@ TEST_F(OfficeExchangeTest, SetWritesEverySelectedShapeAndLeavesTheEditor) {
 }
 
 TEST_F(OfficeExchangeTest, NothingSelectedGivesBlackAndWritesNothing) {
-    const Shape shape = AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
+    const Shape shape =
+        AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
     const ShapeLook before = LookOf(shape);
     for (bool isFill : {true, false}) {
         for (bool isSet : {false, true}) {
@@ -200,7 +213,8 @@ TEST_F(OfficeExchangeTest, AWriterDocumentIsNotADrawing) {
 
 TEST_F(OfficeExchangeTest, ImpressShapesAreReadAndWritten) {
     document = TestOffice::instance().newDocument(TestOffice::Kind::Presentation);
-    const Shape shape = AddShape(document, {Form::Ellipse, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
+    const Shape shape =
+        AddShape(document, {Form::Ellipse, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
     Select(document, {shape});
     editor.show(10, 20, 30);
     ASSERT_TRUE(press(true, false).ok());
@@ -290,8 +304,9 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
     const HostStatus status = killed.ExchangeColor(true, true);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.failure().hostGone);
-    EXPECT_NE(ExchangeFailureMessage(true, true, status.failure()).find(u"LibreOffice has gone away"),
-              std::u16string::npos)
+    EXPECT_NE(
+        ExchangeFailureMessage(true, true, status.failure()).find(u"LibreOffice has gone away"),
+        std::u16string::npos)
         << Narrow(ExchangeFailureMessage(true, true, status.failure()));
     ASSERT_EQ(atKill.size(), std::size_t(kShapes));
     for (int i = 0; i < kShapes; ++i) {
@@ -307,7 +322,8 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
     // Started again on the same pipe, LibreOffice is reached by the next click.
     ASSERT_TRUE(TestOffice::instance().start());
     document = TestOffice::instance().newDocument();
-    const Shape fresh = AddShape(document, {Form::Rectangle, Fill::Solid, 0x5A5B5C, Line::Solid, 0});
+    const Shape fresh =
+        AddShape(document, {Form::Rectangle, Fill::Solid, 0x5A5B5C, Line::Solid, 0});
     Select(document, {fresh});
     const HostStatus again = killed.ExchangeColor(true, false);
     ASSERT_TRUE(again.ok()) << Narrow(again.failure().reason);
@@ -333,10 +349,10 @@ TEST(OfficeBridgeProgram, CommandLineAndATakenName) {
     ASSERT_TRUE(TestOffice::instance().start());
     BridgeProcess first;
     ASSERT_TRUE(first.start());
-    EXPECT_EQ(run({QStringLiteral("--pipe"),
-                   QString::fromStdString(TestOffice::instance().pipeName())},
-                  &error),
-              1);
+    EXPECT_EQ(
+        run({QStringLiteral("--pipe"), QString::fromStdString(TestOffice::instance().pipeName())},
+            &error),
+        1);
     EXPECT_TRUE(error.startsWith("tintwick-libreoffice: ")) << error.constData();
     EXPECT_EQ(error.count('\n'), 1) << error.constData();
     EXPECT_TRUE(first.running());

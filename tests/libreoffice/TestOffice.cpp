@@ -1,18 +1,18 @@
 #include "TestOffice.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-#include <cstdio>
-#include <sys/prctl.h>
 #include <csignal>
-#include <unistd.h>
+#include <cstdio>
 
 #include <com/sun/star/awt/Gradient.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/Hatch.hpp>
 #include <com/sun/star/drawing/LineStyle.hpp>
@@ -22,8 +22,8 @@
 #include <com/sun/star/drawing/XShapeGrouper.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
@@ -78,7 +78,8 @@ bool TestOffice::start() {
         return true;
     }
     const QStringList arguments = {
-        QStringLiteral("-env:UserInstallation=file://") + folder_.path() + QStringLiteral("/profile"),
+        QStringLiteral("-env:UserInstallation=file://") + folder_.path() +
+            QStringLiteral("/profile"),
         QStringLiteral("--accept=pipe,name=%1;urp;").arg(QString::fromStdString(pipe_)),
         QStringLiteral("--headless"),
         QStringLiteral("--invisible"),
@@ -158,9 +159,10 @@ Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& do
                                          const ShapeSpec& spec) {
     static int placed = 0;
     const Reference<css::lang::XMultiServiceFactory> factory(document, UNO_QUERY_THROW);
-    const char* service = spec.form == ShapeSpec::Form::Rectangle ? "com.sun.star.drawing.RectangleShape"
-                          : spec.form == ShapeSpec::Form::Ellipse ? "com.sun.star.drawing.EllipseShape"
-                                                                  : "com.sun.star.drawing.TextShape";
+    const char* service =
+        spec.form == ShapeSpec::Form::Rectangle ? "com.sun.star.drawing.RectangleShape"
+        : spec.form == ShapeSpec::Form::Ellipse ? "com.sun.star.drawing.EllipseShape"
+                                                : "com.sun.star.drawing.TextShape";
     const Reference<css::drawing::XShape> shape(
         factory->createInstance(OUString::createFromAscii(service)), UNO_QUERY_THROW);
     const int slot = placed++ % 40;
@@ -200,11 +202,10 @@ Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& do
         }
     }
     properties->setPropertyValue("FillColor", Any(spec.fillColor));
-    const css::drawing::LineStyle line = spec.line == ShapeSpec::Line::None
-                                             ? css::drawing::LineStyle_NONE
-                                         : spec.line == ShapeSpec::Line::Solid
-                                             ? css::drawing::LineStyle_SOLID
-                                             : css::drawing::LineStyle_DASH;
+    const css::drawing::LineStyle line =
+        spec.line == ShapeSpec::Line::None    ? css::drawing::LineStyle_NONE
+        : spec.line == ShapeSpec::Line::Solid ? css::drawing::LineStyle_SOLID
+                                              : css::drawing::LineStyle_DASH;
     properties->setPropertyValue("LineStyle", Any(line));
     properties->setPropertyValue("LineColor", Any(spec.lineColor));
     FirstPage(document)->add(shape);
