@@ -5,7 +5,7 @@ if(TINTWICK_HAVE_LIBREOFFICE AND TARGET bus_test_host)
                               ${PROJECT_SOURCE_DIR}/tests/libreoffice/TestOffice.cpp)
   target_include_directories(office_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/bus
                                                   ${PROJECT_SOURCE_DIR}/tests/libreoffice)
-  target_link_libraries(office_bench PRIVATE tintwick_libreoffice tintwick_bus benchmark::benchmark)
+  target_link_libraries(office_bench PRIVATE tintwick_libreoffice tintwick_bus Qt6::DBus benchmark::benchmark)
   target_compile_definitions(office_bench PRIVATE
     TINTWICK_BUS_TEST_HOST="$<TARGET_FILE:bus_test_host>"
     TINTWICK_LIBREOFFICE_BRIDGE="$<TARGET_FILE:tintwick-libreoffice>")
