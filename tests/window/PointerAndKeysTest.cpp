@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "WidgetChild.h"
 #include "window/EditorBox.h"
 #include "window/Form1.h"
 #include "window/MessageBox.h"
@@ -29,11 +30,7 @@ class PointerAndKeysTest : public QObject {
 
     template <class T = QWidget>
     T* child(const QString& name) {
-        T* widget = form->findChild<T*>(name);
-        if (widget == nullptr) {
-            qFatal("no child %s", qPrintable(name));
-        }
-        return widget;
+        return tintwick::test::Child<T>(form.get(), name);
     }
     QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
     QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("txtHex")); }
