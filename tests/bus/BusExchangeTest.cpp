@@ -273,14 +273,12 @@ TEST_F(BusExchangeTest, NoObjectLeftInTheHostAfterAThousandExchanges) {
         }
         // Back in the event loop the releases go out; then only the held
         // application object is left.
-        QCoreApplication::processEvents();
-        const HostCounts counts = HostDiagnostics();
+        const HostCounts counts = HostDiagnosticsOnceAt(1, 1);
         EXPECT_EQ(counts.exported, 1);
         EXPECT_EQ(counts.live, 1);
     }
     // Released with the exchange.
-    QCoreApplication::processEvents();
-    const HostCounts counts = HostDiagnostics();
+    const HostCounts counts = HostDiagnosticsOnceAt(0, 0);
     EXPECT_EQ(counts.exported, 0);
     EXPECT_EQ(counts.live, 0);
 }
@@ -311,12 +309,7 @@ TEST_F(BusExchangeTest, AClientThatLeavesFreesEverythingItHeld) {
         // Gone without releasing anything.
         client.kill();
         ASSERT_TRUE(client.waitForFinished(5000));
-        QDeadlineTimer deadline(5000);
-        HostCounts counts = HostDiagnostics();
-        while ((counts.exported != 0 || counts.live != 0) && !deadline.hasExpired()) {
-            QThread::msleep(5);
-            counts = HostDiagnostics();
-        }
+        const HostCounts counts = HostDiagnosticsOnceAt(0, 0);
         EXPECT_EQ(counts.exported, 0);
         EXPECT_EQ(counts.live, 0);
     }

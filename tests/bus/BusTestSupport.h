@@ -211,6 +211,21 @@ inline HostCounts HostDiagnostics() {
     return {reply.arguments()[0].toLongLong(), reply.arguments()[1].toLongLong()};
 }
 
+// The host's counts once they are `live` and `exported`, or as they stand
+// after five seconds. Releases travel without a reply, on the connection
+// the objects came over, so the host may count them a moment after the
+// client has sent them.
+inline HostCounts HostDiagnosticsOnceAt(std::int64_t live, std::int64_t exported) {
+    QDeadlineTimer deadline(5000);
+    HostCounts counts = HostDiagnostics();
+    while ((counts.live != live || counts.exported != exported) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+        counts = HostDiagnostics();
+    }
+    return counts;
+}
+
 }  // namespace tintwick::test
 
 Q_DECLARE_METATYPE(tintwick::test::BusArgument)
