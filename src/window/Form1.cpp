@@ -287,7 +287,7 @@ void Form1::fitFont() {
                     cover = other;
                 }
             }
-            TextNeed need{widget, QString(), TextRoom(*widget, own, cover)};
+            TextNeed need{QString(), TextRoom(*widget, own, cover)};
             if (widget == txtHex_) {
                 need.maxCharacters = 6;
                 need.hexDigits = true;
@@ -362,29 +362,14 @@ void Form1::SetOnTop(std::uintptr_t handle) {
     tintwick::SetOnTop(handle);
 }
 
-namespace {
-
-constexpr int kMinPosition = -32768;
-constexpr int kMaxPosition = 32767;
-
-// A window position in pixels that the window system can take: X11 keeps
-// coordinates in 16 bits, and no desktop reaches further.
-int LimitedPixels(float twips, float twipsPerPixel) {
-    const double pixels = std::round(static_cast<double>(twips) / twipsPerPixel);
-    if (std::isnan(pixels)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(pixels, double{kMinPosition}, double{kMaxPosition}));
-}
-
-}  // namespace
-
 void Form1::setLeftTwips(float twips) {
-    placement_->moveOuterEdges(LimitedPixels(twips, twipsPerPixelX_), std::nullopt);
+    placement_->moveOuterEdges(OuterEdgePlacement::ScreenPixels(twips, twipsPerPixelX_),
+                               std::nullopt);
 }
 
 void Form1::setTopTwips(float twips) {
-    placement_->moveOuterEdges(std::nullopt, LimitedPixels(twips, twipsPerPixelY_));
+    placement_->moveOuterEdges(std::nullopt,
+                               OuterEdgePlacement::ScreenPixels(twips, twipsPerPixelY_));
 }
 
 void Form1::setVisible(bool visible) {

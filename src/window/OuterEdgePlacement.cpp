@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "window/FrameExtents.h"
 
@@ -32,6 +33,14 @@ QPoint OuterEdgePlacement::Edges::over(QPoint outer) const {
 }
 
 OuterEdgePlacement::OuterEdgePlacement(QWidget& window) : window_(window) {}
+
+int OuterEdgePlacement::ScreenPixels(float twips, float twipsPerPixel) {
+    const double pixels = std::round(static_cast<double>(twips) / twipsPerPixel);
+    if (std::isnan(pixels)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(pixels, double{kMinPosition}, double{kMaxPosition}));
+}
 
 int OuterEdgePlacement::toLogicalPixels(int screenPixels) const {
     // The toolkit counts in pixels scaled by the device pixel ratio.

@@ -30,6 +30,10 @@ class OuterEdgePlacement : public QObject {
   public:
     explicit OuterEdgePlacement(QWidget& window);
 
+    // A length in twips as the screen pixels a window position can take: X11
+    // keeps coordinates in 16 bits, and no desktop reaches further.
+    static int ScreenPixels(float twips, float twipsPerPixel);
+
     void moveOuterEdges(std::optional<int> left, std::optional<int> top);
     // Call just before the window is first shown.
     void aboutToShow();

@@ -61,7 +61,10 @@ QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& cover
     return room;
 }
 
-QString WidestText(const QFont& font, const QString& alphabet, int count) {
+namespace {
+
+// The widest character of `alphabet` in `font`.
+QChar WidestCharacter(const QFont& font, const QString& alphabet) {
     const QFontMetricsF metrics(font);
     QChar widest = alphabet.front();
     for (const QChar c : alphabet) {
@@ -69,10 +72,8 @@ QString WidestText(const QFont& font, const QString& alphabet, int count) {
             widest = c;
         }
     }
-    return QString(count, widest);
+    return widest;
 }
-
-namespace {
 
 // How much room the tightest text has in `font`, as room over need: 1 or
 // more when every text fits.
@@ -83,8 +84,8 @@ double FitRatio(const QFont& font, const std::vector<TextNeed>& needs) {
     // line; otherwise it scrolls and may cut off the first digit.
     const int overhangs =
         std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
-    const QString widestDecimal = WidestText(font, kDecimalDigits, 1);
-    const QString widestHex = WidestText(font, kHexDigits, 1);
+    const QChar widestDecimal = WidestCharacter(font, kDecimalDigits);
+    const QChar widestHex = WidestCharacter(font, kHexDigits);
     double ratio = std::numeric_limits<double>::infinity();
     const auto within = [&ratio](int room, int need) {
         if (need > 0) {
@@ -94,7 +95,7 @@ double FitRatio(const QFont& font, const std::vector<TextNeed>& needs) {
     for (const TextNeed& need : needs) {
         const QString text =
             need.maxCharacters > 0
-                ? (need.hexDigits ? widestHex : widestDecimal).repeated(need.maxCharacters)
+                ? QString(need.maxCharacters, need.hexDigits ? widestHex : widestDecimal)
                 : need.text;
         if (text.isEmpty()) {
             continue;
@@ -128,10 +129,6 @@ int LargestFittingSize(QFont font, int from, const std::vector<TextNeed>& needs)
 }
 
 }  // namespace
-
-bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs) {
-    return FitRatio(font, needs) >= 1;
-}
 
 QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
     const double ratio = FitRatio(base, needs);

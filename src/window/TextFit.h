@@ -15,18 +15,11 @@ QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& cover
 // The text a control must show whole: its caption, or for a box the widest
 // text it can hold in the given font.
 struct TextNeed {
-    const QWidget* control = nullptr;
     QString text;  // for a box: empty, the box's widest text is used
     QRect room;
     int maxCharacters = 0;  // for a box: how many characters
     bool hexDigits = false;
 };
-
-// The widest text of `count` characters from `alphabet` in `font`.
-QString WidestText(const QFont& font, const QString& alphabet, int count);
-
-// Whether every need fits in `font`.
-bool FitsAll(const QFont& font, const std::vector<TextNeed>& needs);
 
 // `base` when every text fits in it, otherwise the largest smaller size at
 // which they all do: of the same family, or of a common sans family when the
