@@ -11,8 +11,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QWindow>
-#include <algorithm>
-#include <cmath>
 
 #include "controls/TwipsPerPixel.h"
 #include "controls/xLine.h"
