@@ -3,7 +3,8 @@
 # scripts/with-x11 and scripts/with-dbus. Bus.cmake, read before this file,
 # defines bus_test_host.
 if(TARGET tintwick_bus AND TARGET tintwick-drawhost AND TARGET bus_test_host)
-  add_executable(drawhost_bench ${CMAKE_CURRENT_LIST_DIR}/DrawHostBench.cpp)
+  add_executable(drawhost_bench ${CMAKE_CURRENT_LIST_DIR}/DrawHostBench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventLoopBenchmarkMain.cpp)
   target_include_directories(drawhost_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests/bus)
   target_link_libraries(drawhost_bench PRIVATE tintwick_bus Qt6::DBus benchmark::benchmark)
   target_compile_definitions(drawhost_bench PRIVATE
