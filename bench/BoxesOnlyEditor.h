@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/ExchangeEditor.h"
+#include "exchange/ExchangeEditor.h"
 
 namespace tintwick::bench {
 

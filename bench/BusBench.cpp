@@ -23,12 +23,12 @@
 
 #include "BoxesOnlyEditor.h"
 #include "BusTestSupport.h"
-#include "bus/BusClassFactory.h"
-#include "bus/BusNames.h"
-#include "host/ColorExchange.h"
-#include "host/ExchangeEditor.h"
-#include "host/HostIdentifiers.h"
-#include "host/HostInterfaces.h"
+#include "bus/client/BusClassFactory.h"
+#include "bus/protocol/BusNames.h"
+#include "exchange/ColorExchange.h"
+#include "exchange/ExchangeEditor.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/HostInterfaces.h"
 
 namespace {
 

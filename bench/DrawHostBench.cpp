@@ -21,9 +21,9 @@
 
 #include "BoxesOnlyEditor.h"
 #include "BusTestSupport.h"
-#include "bus/BusClassFactory.h"
-#include "host/ColorExchange.h"
-#include "host/HostIdentifiers.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "automation/HostIdentifiers.h"
 
 namespace {
 

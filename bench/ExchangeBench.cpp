@@ -8,10 +8,10 @@
 #include <string>
 
 #include "BoxesOnlyEditor.h"
-#include "host/ColorExchange.h"
-#include "host/DrawingHost.h"
-#include "host/ExchangeEditor.h"
-#include "host/StandInClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "standin/DrawingHost.h"
+#include "exchange/ExchangeEditor.h"
+#include "standin/StandInClassFactory.h"
 
 namespace {
 

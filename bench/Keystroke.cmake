@@ -1,5 +1,5 @@
 add_executable(keystroke_bench ${CMAKE_CURRENT_LIST_DIR}/KeystrokeBench.cpp)
-target_link_libraries(keystroke_bench PRIVATE tintwick_shell Qt6::Test benchmark::benchmark)
+target_link_libraries(keystroke_bench PRIVATE tintwick_window Qt6::Test benchmark::benchmark)
 
 # A bare Qt Widgets window with one line edit: the floor that start-up is compared with.
 add_executable(bare_window ${CMAKE_CURRENT_LIST_DIR}/BareWindow.cpp)

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "window/Form1.h"
+#include "window/MainWindow.h"
 
 namespace {
 
-tintwick::Form1* form = nullptr;
+tintwick::MainWindow* form = nullptr;
 
 void TypeDigitInRgbMode(benchmark::State& state) {
     auto* box = form->findChild<QLineEdit*>(QStringLiteral("txtC1"));
@@ -53,7 +53,7 @@ BENCHMARK(TypeDigitInHexMode)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    tintwick::Form1 window;
+    tintwick::MainWindow window;
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window)) {

@@ -15,10 +15,10 @@
 #include "BoxesOnlyEditor.h"
 #include "BusTestSupport.h"
 #include "TestOffice.h"
-#include "bus/BusClassFactory.h"
-#include "host/ColorExchange.h"
-#include "host/HostIdentifiers.h"
-#include "host/HostInterfaces.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/HostInterfaces.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "window/Form1.h"
+#include "window/MainWindow.h"
 #include "window/SwatchPicker.h"
 #include "window/X11PixelReader.h"
 
 namespace {
 
-tintwick::Form1* form = nullptr;
+tintwick::MainWindow* form = nullptr;
 QWidget* target = nullptr;
 xcb_connection_t* connection = nullptr;
 int paints = 0;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     connection = x11->connection();
-    tintwick::Form1 window;
+    tintwick::MainWindow window;
     window.move(0, 0);
     window.show();
     TwoColours colours;

@@ -21,7 +21,7 @@ if(UNIX AND NOT APPLE)
   # The 16 x 16 icon is the one the window draws for itself, written out by
   # a small build-time program rather than kept as a second copy.
   add_executable(tintwick-icon-png ${TINTWICK_PACKAGING_DIR}/IconPngWriter.cpp)
-  target_link_libraries(tintwick-icon-png PRIVATE tintwick_shell)
+  target_link_libraries(tintwick-icon-png PRIVATE tintwick_window)
   set_target_properties(tintwick-icon-png PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
   set(TINTWICK_ICON_PNG ${PROJECT_BINARY_DIR}/packaging/${TINTWICK_APP_ID}.png)
   # The toolkit's own allocations that live until exit are no finding of

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "bus/BusConnection.h"
-#include "bus/BusMessage.h"
+#include "bus/protocol/BusConnection.h"
+#include "bus/protocol/BusMessage.h"
 
 namespace tintwick::fuzz {
 

@@ -37,14 +37,14 @@
 #include "../tests/bus/HostScenarios.h"
 #include "BusLoopback.h"
 #include "FuzzSupport.h"
-#include "bus/BusEnumeratorProxy.h"
-#include "bus/BusHostServer.h"
-#include "bus/BusNames.h"
-#include "bus/BusObjectProxy.h"
-#include "bus/BusReleaseQueue.h"
-#include "bus/BusReply.h"
-#include "bus/BusValue.h"
-#include "host/HostIdentifiers.h"
+#include "bus/client/BusEnumeratorProxy.h"
+#include "bus/server/BusHostServer.h"
+#include "bus/protocol/BusNames.h"
+#include "bus/client/BusObjectProxy.h"
+#include "bus/client/BusReleaseQueue.h"
+#include "bus/client/BusReply.h"
+#include "bus/protocol/BusValue.h"
+#include "automation/HostIdentifiers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/Utf8ToUtf16.h"
+#include "text/Utf8ToUtf16.h"
 
 // A property that must hold for every input; a failure is reported as a
 // crash so that libFuzzer keeps the input.

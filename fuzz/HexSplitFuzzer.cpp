@@ -5,9 +5,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "editor/HexSplit.h"
-#include "editor/HexText.h"
-#include "editor/StrictInteger.h"
+#include "text/HexSplit.h"
+#include "text/HexText.h"
+#include "text/StrictInteger.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "startup/CommandLine.h"
-#include "startup/Utf8ToUtf16.h"
+#include "text/Utf8ToUtf16.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "FuzzSupport.h"
 #include "drawhost/SceneLoader.h"
 #include "drawhost/ShapeText.h"
-#include "host/DrawingDocument.h"
-#include "host/DrawingHost.h"
+#include "standin/DrawingDocument.h"
+#include "standin/DrawingHost.h"
 
 namespace {
 

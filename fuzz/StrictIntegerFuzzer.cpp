@@ -5,10 +5,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "editor/DecimalText.h"
-#include "editor/HexText.h"
-#include "editor/StrictInteger.h"
-#include "editor/TextValue.h"
+#include "text/DecimalText.h"
+#include "text/HexText.h"
+#include "text/StrictInteger.h"
+#include "text/TextValue.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "editor/TextValue.h"
+#include "text/TextValue.h"
 
 namespace {
 

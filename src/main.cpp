@@ -3,15 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "host/DeferredClassFactory.h"
+#include "automation/DeferredClassFactory.h"
+#include "bus/client/BusClassFactory.h"
 #include "startup/CommandLine.h"
 #include "startup/Startup.h"
-#include "window/Form1.h"
+#include "window/MainWindow.h"
 #include "window/ToolkitStart.h"
-
-#ifndef _WIN32
-#include "bus/BusClassFactory.h"
-#endif
 
 int main(int argc, char** argv) {
     // Every argument is the program's own, and an unknown one brings the usage
@@ -24,16 +21,12 @@ int main(int argc, char** argv) {
     const std::u16string commandLine = tintwick::ProcessCommandLine(argc, argv);
     const std::u16string executableName = tintwick::ExecutableName(argc, argv);
     QApplication app(toolkit.argc(), toolkit.argv());
-#ifndef _WIN32
     // The drawing application is reached over the session bus, connected to
     // when a Get or Set button is first pressed. It outlives the window.
     tintwick::DeferredClassFactory drawingApplication(
         [] { return std::make_unique<tintwick::BusClassFactory>(); });
-#endif
-    tintwick::Form1 form;
-#ifndef _WIN32
+    tintwick::MainWindow form;
     form.setClassFactory(drawingApplication);
-#endif
     // A window that was never shown does not end the event loop when it is
     // closed, so the loop is entered only when the window is shown.
     const bool show = tintwick::RunLoad(form, u"" TINTWICK_APP_TITLE, commandLine, executableName);

@@ -6,7 +6,7 @@
 #include "com/ComObjectProxy.h"
 #include "com/ComResult.h"
 #include "com/ComTypedCall.h"
-#include "host/UnreachableClassFactory.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/ClassFactory.h"
+#include "automation/ClassFactory.h"
 
 namespace tintwick {
 

@@ -3,7 +3,7 @@
 #include <oaidl.h>
 #include <wrl/client.h>
 
-#include "host/HostObject.h"
+#include "automation/HostObject.h"
 
 namespace tintwick {
 

@@ -3,7 +3,7 @@
 #include <unknwn.h>
 #include <wrl/client.h>
 
-#include "host/HostInterfaces.h"
+#include "automation/HostInterfaces.h"
 
 namespace tintwick {
 

@@ -5,7 +5,7 @@
 
 #include "com/WideText.h"
 
-#include "host/UnreachableClassFactory.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick {
 namespace {

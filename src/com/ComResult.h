@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/HostResult.h"
+#include "automation/HostResult.h"
 
 namespace tintwick {
 

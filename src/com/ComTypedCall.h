@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "host/Guid.h"
-#include "host/HostResult.h"
+#include "automation/Guid.h"
+#include "automation/HostResult.h"
 
 namespace tintwick {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "host/HostObject.h"
+#include "automation/HostObject.h"
 
 namespace tintwick {
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "host/HostIdentifiers.h"
+#include "automation/HostIdentifiers.h"
 
 namespace tintwick {
 namespace {

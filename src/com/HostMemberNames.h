@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/Guid.h"
+#include "automation/Guid.h"
 
 namespace tintwick {
 

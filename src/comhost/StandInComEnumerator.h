@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/HostObject.h"
+#include "automation/HostObject.h"
 
 namespace tintwick::comhost {
 

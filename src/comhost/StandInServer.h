@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/DrawingHost.h"
-#include "host/HostResult.h"
+#include "standin/DrawingHost.h"
+#include "automation/HostResult.h"
 
 namespace tintwick::comhost {
 

@@ -15,7 +15,7 @@
 #include "comhost/StandInComObject.h"
 #include "comhost/StandInControl.h"
 #include "comhost/StandInServer.h"
-#include "host/StandInObjects.h"
+#include "standin/StandInObjects.h"
 #include "startup/CommandLine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick {
 

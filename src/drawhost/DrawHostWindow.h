@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 
 class QLabel;
 class QListView;

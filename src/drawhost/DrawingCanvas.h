@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/DrawingHost.h"
-#include "host/DrawingShape.h"
+#include "standin/DrawingHost.h"
+#include "standin/DrawingShape.h"
 
 namespace tintwick {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "host/DrawingShape.h"
-#include "host/HostColor.h"
+#include "standin/DrawingShape.h"
+#include "automation/HostColor.h"
 
 namespace tintwick {
 

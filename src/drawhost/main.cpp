@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "bus/BusHostServer.h"
+#include "bus/server/BusHostServer.h"
 #include "drawhost/BuiltInScene.h"
 #include "drawhost/DrawHostOptions.h"
 #include "drawhost/DrawHostWindow.h"
 #include "drawhost/MessageText.h"
 #include "drawhost/SceneLoader.h"
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 #include "window/ToolkitStart.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "editor/DecimalText.h"
-#include "editor/HexSplit.h"
-#include "editor/HexText.h"
-#include "editor/RoundHalfEven.h"
-#include "editor/TextValue.h"
+#include "text/DecimalText.h"
+#include "text/HexSplit.h"
+#include "text/HexText.h"
+#include "text/RoundHalfEven.h"
+#include "text/TextValue.h"
 
 namespace tintwick {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/HostIdentifiers.h"
+#include "automation/HostIdentifiers.h"
 #include "libreoffice/OfficeObjects.h"
 
 namespace tintwick {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/ClassFactory.h"
+#include "automation/ClassFactory.h"
 #include "libreoffice/OfficeConnection.h"
 
 namespace tintwick {

@@ -20,10 +20,10 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <rtl/ref.hxx>
 
-#include "host/ColorOperations.h"
-#include "host/HostColor.h"
-#include "host/HostInterfaces.h"
-#include "host/RoleObject.h"
+#include "automation/ColorOperations.h"
+#include "automation/HostColor.h"
+#include "automation/HostInterfaces.h"
+#include "automation/RoleObject.h"
 #include "libreoffice/OfficeText.h"
 #include "libreoffice/OfficeUndoStep.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/HostObject.h"
+#include "automation/HostObject.h"
 #include "libreoffice/OfficeConnection.h"
 
 namespace tintwick {

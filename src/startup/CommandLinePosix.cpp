@@ -3,7 +3,7 @@
 #include <array>
 
 #include "startup/CommandLine.h"
-#include "startup/Utf8ToUtf16.h"
+#include "text/Utf8ToUtf16.h"
 
 namespace tintwick {
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
-#include "editor/RoundHalfEven.h"
-#include "editor/TextValue.h"
+#include "text/RoundHalfEven.h"
+#include "text/TextValue.h"
 #include "startup/CommandLine.h"
 
 namespace tintwick {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "com/WideText.h"
-#include "host/ColorExchange.h"
-#include "host/ExchangeFailureMessage.h"
-#include "host/UnreachableClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "exchange/ExchangeFailureMessage.h"
+#include "automation/UnreachableClassFactory.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
 #include "win32/Twips.h"

@@ -8,7 +8,7 @@
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
-#include "host/ExchangeEditor.h"
+#include "exchange/ExchangeEditor.h"
 #include "startup/StartupWindow.h"
 
 namespace tintwick {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/ExchangeEditor.h"
+#include "exchange/ExchangeEditor.h"
 #include "window/PickerView.h"
 #include "window/ScreenColorPicker.h"
 #include "window/ScreenPixelReader.h"

@@ -4,7 +4,7 @@
 
 #include "com/ComClassFactory.h"
 #include "com/ComSession.h"
-#include "host/DeferredClassFactory.h"
+#include "automation/DeferredClassFactory.h"
 #include "startup/CommandLine.h"
 #include "startup/Startup.h"
 #include "win32/MainWindow.h"

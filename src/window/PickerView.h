@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/HostColor.h"
+#include "automation/HostColor.h"
 
 namespace tintwick {
 

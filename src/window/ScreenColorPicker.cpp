@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "editor/DecimalText.h"
+#include "text/DecimalText.h"
 
 namespace tintwick {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/HostColor.h"
+#include "automation/HostColor.h"
 
 namespace tintwick {
 

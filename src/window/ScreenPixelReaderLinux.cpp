@@ -1,7 +1,7 @@
 #include <QDBusConnection>
 #include <QGuiApplication>
 
-#include "bus/SessionBusExists.h"
+#include "bus/protocol/SessionBusExists.h"
 #include "window/PortalPixelReader.h"
 #include "window/ScreenPixelReader.h"
 #include "window/UnavailablePixelReader.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/ExchangeEditor.h"
+#include "exchange/ExchangeEditor.h"
 #include "window/PickerView.h"
 #include "window/ScreenColorPicker.h"
 #include "window/ScreenPixelReader.h"

@@ -15,10 +15,10 @@
 
 #include "BusTestSupport.h"
 #include "FakeEditor.h"
-#include "bus/BusClassFactory.h"
-#include "bus/BusDirectSocket.h"
-#include "host/ColorExchange.h"
-#include "host/UnreachableClassFactory.h"
+#include "bus/client/BusClassFactory.h"
+#include "bus/protocol/BusDirectSocket.h"
+#include "exchange/ColorExchange.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

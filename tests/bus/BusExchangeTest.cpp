@@ -14,11 +14,11 @@
 #include "ExchangeOutcome.h"
 #include "FakeEditor.h"
 #include "HostScenarios.h"
-#include "bus/BusClassFactory.h"
-#include "bus/BusReleaseQueue.h"
-#include "host/ColorExchange.h"
-#include "host/StandInClassFactory.h"
-#include "host/UnreachableClassFactory.h"
+#include "bus/client/BusClassFactory.h"
+#include "bus/client/BusReleaseQueue.h"
+#include "exchange/ColorExchange.h"
+#include "standin/StandInClassFactory.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

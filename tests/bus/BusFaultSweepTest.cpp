@@ -7,10 +7,10 @@
 #include "FakeEditor.h"
 #include "HostScenarios.h"
 #include "RecordingHost.h"
-#include "bus/BusClassFactory.h"
-#include "host/ColorExchange.h"
-#include "host/StandInClassFactory.h"
-#include "host/UnreachableClassFactory.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "standin/StandInClassFactory.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

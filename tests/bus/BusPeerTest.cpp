@@ -8,13 +8,13 @@
 
 #include "BusTestSupport.h"
 #include "FakeEditor.h"
-#include "bus/BusClassFactory.h"
-#include "bus/BusObjectProxy.h"
-#include "bus/BusReply.h"
-#include "bus/BusValue.h"
-#include "editor/StrictInteger.h"
-#include "host/ColorExchange.h"
-#include "host/StandInObjects.h"
+#include "bus/client/BusClassFactory.h"
+#include "bus/client/BusObjectProxy.h"
+#include "bus/client/BusReply.h"
+#include "bus/protocol/BusValue.h"
+#include "text/StrictInteger.h"
+#include "exchange/ColorExchange.h"
+#include "standin/StandInObjects.h"
 
 namespace tintwick::test {
 namespace {

@@ -7,12 +7,12 @@
 #include <set>
 
 #include "BusLoopback.h"
-#include "bus/BusDirectSocket.h"
-#include "bus/BusNames.h"
-#include "bus/BusReply.h"
-#include "bus/BusValue.h"
-#include "host/HostIdentifiers.h"
-#include "host/UnreachableClassFactory.h"
+#include "bus/protocol/BusDirectSocket.h"
+#include "bus/protocol/BusNames.h"
+#include "bus/client/BusReply.h"
+#include "bus/protocol/BusValue.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick {
 namespace {

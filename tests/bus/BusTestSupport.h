@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "HostScenarios.h"
-#include "bus/BusMessage.h"
-#include "bus/BusNames.h"
-#include "host/HostIdentifiers.h"
+#include "bus/protocol/BusMessage.h"
+#include "bus/protocol/BusNames.h"
+#include "automation/HostIdentifiers.h"
 
 namespace tintwick::test {
 

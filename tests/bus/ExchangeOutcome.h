@@ -7,8 +7,8 @@
 
 #include "FakeEditor.h"
 #include "HostScenarios.h"
-#include "host/ColorExchange.h"
-#include "host/StandInClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "standin/StandInClassFactory.h"
 
 namespace tintwick::test {
 

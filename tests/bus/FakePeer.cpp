@@ -30,8 +30,8 @@
 #include <random>
 #include <vector>
 
-#include "bus/BusNames.h"
-#include "host/HostIdentifiers.h"
+#include "bus/protocol/BusNames.h"
+#include "automation/HostIdentifiers.h"
 
 namespace {
 

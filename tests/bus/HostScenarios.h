@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/DrawingHost.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick::test {
 

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "bus/BusClassFactory.h"
-#include "host/HostInterfaces.h"
+#include "bus/client/BusClassFactory.h"
+#include "automation/HostInterfaces.h"
 
 int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -29,7 +29,7 @@
 #include <thread>
 
 #include "HostScenarios.h"
-#include "bus/BusHostServer.h"
+#include "bus/server/BusHostServer.h"
 
 namespace {
 

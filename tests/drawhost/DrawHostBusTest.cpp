@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "FixedEditor.h"
-#include "bus/BusClassFactory.h"
-#include "host/ColorExchange.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
 
 using namespace tintwick;
 

@@ -12,9 +12,9 @@
 #include "drawhost/DrawingCanvas.h"
 #include "drawhost/HostChangeGatherer.h"
 #include "drawhost/SceneLoader.h"
-#include "host/ColorExchange.h"
-#include "host/DrawingHost.h"
-#include "host/StandInClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
 
 using namespace tintwick;
 

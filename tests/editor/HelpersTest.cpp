@@ -4,12 +4,12 @@
 #include <limits>
 #include <string>
 
-#include "editor/DecimalText.h"
-#include "editor/HexSplit.h"
-#include "editor/HexText.h"
-#include "editor/RoundHalfEven.h"
-#include "editor/StrictInteger.h"
-#include "editor/TextValue.h"
+#include "text/DecimalText.h"
+#include "text/HexSplit.h"
+#include "text/HexText.h"
+#include "text/RoundHalfEven.h"
+#include "text/StrictInteger.h"
+#include "text/TextValue.h"
 
 namespace tintwick {
 namespace {

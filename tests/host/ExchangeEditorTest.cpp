@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Scenarios.h"
-#include "host/ExchangeFailureMessage.h"
-#include "host/UnreachableClassFactory.h"
+#include "exchange/ExchangeFailureMessage.h"
+#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/ExchangeFailureMessage.h"
+#include "exchange/ExchangeFailureMessage.h"
 
 namespace tintwick {
 namespace {

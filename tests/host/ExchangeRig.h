@@ -6,9 +6,9 @@
 
 #include "FakeEditor.h"
 #include "RecordingHost.h"
-#include "host/ColorExchange.h"
-#include "host/DrawingHost.h"
-#include "host/StandInClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
 
 namespace tintwick::test {
 

@@ -7,7 +7,7 @@
 #include "RecordingHost.h"
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
-#include "host/ExchangeEditor.h"
+#include "exchange/ExchangeEditor.h"
 
 namespace tintwick::test {
 

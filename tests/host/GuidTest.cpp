@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/Guid.h"
-#include "host/HostIdentifiers.h"
+#include "automation/Guid.h"
+#include "automation/HostIdentifiers.h"
 
 namespace tintwick {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/HostColor.h"
+#include "automation/HostColor.h"
 
 namespace tintwick {
 namespace {

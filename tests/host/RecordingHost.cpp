@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/HostIdentifiers.h"
+#include "automation/HostIdentifiers.h"
 
 namespace tintwick::test {
 

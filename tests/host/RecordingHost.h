@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/ClassFactory.h"
-#include "host/HostInterfaces.h"
+#include "automation/ClassFactory.h"
+#include "automation/HostInterfaces.h"
 
 namespace tintwick::test {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ExchangeRig.h"
-#include "host/HostInterfaces.h"
-#include "host/StandInClassFactory.h"
+#include "automation/HostInterfaces.h"
+#include "standin/StandInClassFactory.h"
 
 namespace tintwick::test {
 namespace {

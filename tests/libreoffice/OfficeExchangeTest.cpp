@@ -15,9 +15,9 @@
 #include "FakeEditor.h"
 #include "RecordingHost.h"
 #include "TestOffice.h"
-#include "bus/BusClassFactory.h"
-#include "host/ColorExchange.h"
-#include "host/ExchangeFailureMessage.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "exchange/ExchangeFailureMessage.h"
 #include "libreoffice/OfficeText.h"
 
 namespace tintwick::test {

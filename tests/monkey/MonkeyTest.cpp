@@ -9,10 +9,10 @@
 #include <memory>
 #include <random>
 
-#include "editor/DecimalText.h"
-#include "host/DrawingHost.h"
-#include "host/StandInClassFactory.h"
-#include "window/Form1.h"
+#include "text/DecimalText.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
+#include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
 using namespace tintwick;
@@ -26,7 +26,7 @@ class MonkeyTest : public QObject {
     static constexpr int kNestingBound = 6;
 
     std::mt19937 random;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     std::shared_ptr<DrawingHost> host;
     std::unique_ptr<StandInClassFactory> factory;
     int messages = 0;
@@ -250,7 +250,7 @@ class MonkeyTest : public QObject {
         host = std::make_shared<DrawingHost>();
         fillDocument();
         factory = std::make_unique<StandInClassFactory>(host);
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         form->setClassFactory(*factory);
         form->show();
         form->activateWindow();

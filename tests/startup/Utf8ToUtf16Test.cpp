@@ -1,4 +1,4 @@
-#include "startup/Utf8ToUtf16.h"
+#include "text/Utf8ToUtf16.h"
 
 #include <gtest/gtest.h>
 

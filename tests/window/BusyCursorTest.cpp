@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "host/DrawingHost.h"
-#include "host/StandInClassFactory.h"
-#include "window/Form1.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
+#include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
 using namespace tintwick;
@@ -56,7 +56,7 @@ class BusyCursorTest : public QObject {
             QList<std::optional<Qt::CursorShape>> atMessage;
             MessageBox::setHandler(
                 [&](const MessageBox::Shown&) { atMessage.append(OverrideShape()); });
-            Form1 form;
+            MainWindow form;
             form.setClassFactory(factory);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));

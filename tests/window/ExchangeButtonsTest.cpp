@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "host/DrawingHost.h"
-#include "host/StandInClassFactory.h"
-#include "window/Form1.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
+#include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
 using namespace tintwick;
@@ -21,7 +21,7 @@ class ExchangeButtonsTest : public QObject {
   private:
     std::shared_ptr<DrawingHost> host;
     StandInClassFactory factory;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     QList<MessageBox::Shown> shown;
     ShapeId first = 0;
     ShapeId second = 0;
@@ -69,7 +69,7 @@ class ExchangeButtonsTest : public QObject {
         const ShapeId both[] = {first, second};
         doc.setSelection(both);
         factory.attach(host);
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         form->setClassFactory(factory);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -147,7 +147,7 @@ class ExchangeButtonsTest : public QObject {
         const QString before = views();
 
         // No drawing application at all: the product's default on a machine without one.
-        Form1 bare;
+        MainWindow bare;
         bare.show();
         auto* b = bare.findChild<QPushButton*>(button);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());

@@ -6,11 +6,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "controls/xLine.h"
-#include "window/Form1.h"
+#include "controls/SeparatorLine.h"
+#include "window/MainWindow.h"
 #include "window/Layouts.h"
 
-using tintwick::Form1;
+using tintwick::MainWindow;
 
 namespace {
 
@@ -84,7 +84,7 @@ class LayoutMenuTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     template <class T = QWidget>
     T* child(const QString& name) {
@@ -127,7 +127,7 @@ class LayoutMenuTest : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         form->move(40, 30);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -169,7 +169,7 @@ class LayoutMenuTest : public QObject {
         QVERIFY(child<QRadioButton>(QStringLiteral("optHex"))->isChecked());
         QVERIFY(child<QAction>(QStringLiteral("mnuOptTop"))->isChecked());
         // The separator keeps its own thickness and runs the right way.
-        auto* line = child<tintwick::xLine>(QStringLiteral("xLine1"));
+        auto* line = child<tintwick::SeparatorLine>(QStringLiteral("xLine1"));
         QCOMPARE(line->orientation(), layout == 1 ? Qt::Horizontal : Qt::Vertical);
     }
 

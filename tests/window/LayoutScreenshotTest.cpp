@@ -4,11 +4,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "controls/xLine.h"
-#include "window/Form1.h"
+#include "controls/SeparatorLine.h"
+#include "window/MainWindow.h"
 #include "window/Layouts.h"
 
-using tintwick::Form1;
+using tintwick::MainWindow;
 
 // Grabs the window from the X server and checks, pixel by pixel where the
 // layout fixes them, the swatch's rectangle, the separator's two-pixel
@@ -40,7 +40,7 @@ class LayoutScreenshotTest : public QObject {
     }
     void eachLayoutShowsItsControls() {
         QFETCH(int, layout);
-        Form1 form;
+        MainWindow form;
         form.setSwatchColor(0xFF00FF);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -78,7 +78,7 @@ class LayoutScreenshotTest : public QObject {
                     break;
                 }
                 case tintwick::LayoutControl::xLine1: {
-                    auto* line = form.findChild<tintwick::xLine*>(QStringLiteral("xLine1"));
+                    auto* line = form.findChild<tintwick::SeparatorLine*>(QStringLiteral("xLine1"));
                     const QRgb shadow =
                         line->palette().color(QPalette::Active, QPalette::Dark).rgb();
                     const QRgb light =

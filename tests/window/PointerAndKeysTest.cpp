@@ -11,11 +11,11 @@
 
 #include "WidgetChild.h"
 #include "window/EditorBox.h"
-#include "window/Form1.h"
+#include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
 using tintwick::CaretAfterRewrite;
-using tintwick::Form1;
+using tintwick::MainWindow;
 using tintwick::MessageBox;
 
 // The editor as a person drives it: focus that comes with the pointer,
@@ -25,7 +25,7 @@ class PointerAndKeysTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     QList<MessageBox::Shown> shown;
 
     template <class T = QWidget>
@@ -46,7 +46,7 @@ class PointerAndKeysTest : public QObject {
     void init() {
         shown.clear();
         MessageBox::setHandler([this](const MessageBox::Shown& s) { shown.append(s); });
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "window/Form1.h"
+#include "window/MainWindow.h"
 #include "window/PortalPixelReader.h"
 #include "window/SwatchPicker.h"
 
@@ -149,7 +149,7 @@ class PortalPickTest : public QObject {
     // arrives in the boxes as a Get's would, the input mode kept.
     void aDragOnTheWindowTakesThePortalsColour() {
         portal->answer = FakePortal::Answer::AfterReply;
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.findChild<SwatchPicker*>()->setReader(

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "WidgetChild.h"
-#include "host/DrawingHost.h"
-#include "host/StandInClassFactory.h"
-#include "window/Form1.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
+#include "window/MainWindow.h"
 #include "window/MessageBox.h"
 #include "window/SwatchPicker.h"
 
@@ -51,7 +51,7 @@ class ScreenPickTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     FakeScreen* screen = nullptr;
     // Far from the window, so never over the swatch.
     const QPoint kFarAway{700, 500};
@@ -104,7 +104,7 @@ class ScreenPickTest : public QObject {
   private slots:
     void init() {
         MessageBox::setHandler([](const MessageBox::Shown&) {});
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         form->move(0, 0);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

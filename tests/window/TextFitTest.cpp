@@ -8,9 +8,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "window/Form1.h"
+#include "window/MainWindow.h"
 
-using tintwick::Form1;
+using tintwick::MainWindow;
 
 // Every caption, and the widest text each box can hold, shows whole in
 // every layout, whatever the default font: the font gives way, the
@@ -66,7 +66,7 @@ class TextFitTest : public QObject {
     }
 
     void verifyEveryLayout() {
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (std::int16_t layout : {1, 2, 3, 1}) {
@@ -136,7 +136,7 @@ class TextFitTest : public QObject {
         small.setPixelSize(6);
         const QFont original = QApplication::font();
         QApplication::setFont(small);
-        Form1 form;
+        MainWindow form;
         QCOMPARE(form.font().pixelSize(), 6);
         QCOMPARE(form.font().family(), small.family());
         QApplication::setFont(original);

@@ -24,11 +24,11 @@
 #include "com/WideText.h"
 #include "comhost/StandInComObject.h"
 #include "comhost/StandInServer.h"
-#include "host/ColorExchange.h"
-#include "host/HostIdentifiers.h"
-#include "host/StandInClassFactory.h"
-#include "host/StandInObjects.h"
-#include "host/UnreachableClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "automation/HostIdentifiers.h"
+#include "standin/StandInClassFactory.h"
+#include "standin/StandInObjects.h"
+#include "automation/UnreachableClassFactory.h"
 
 using Microsoft::WRL::ComPtr;
 

@@ -1,0 +1,380 @@
+#include "bus/client/BusObjectProxy.h"
+
+#include <utility>
+#include <vector>
+
+#include "bus/client/BusEnumeratorProxy.h"
+#include "bus/protocol/BusNames.h"
+
+namespace tintwick {
+namespace {
+
+HostFailure Malformed(std::string_view member, Route route) {
+    const std::u16string name = FromUtf8(member);
+    return HostFailure{{u"", name, route},
+                       u"the drawing application gave a malformed reply to \"" + name + u"\".",
+                       false};
+}
+
+HostFailure Foreign(std::u16string_view member, Route route) {
+    return HostFailure{{u"", std::u16string(member), route},
+                       u"the object does not belong to this drawing application.",
+                       false};
+}
+
+HostFailure Unsendable(std::u16string_view member, Route route) {
+    return HostFailure{{u"", std::u16string(member), route},
+                       u"an argument of \"" + std::u16string(member) + u"\" cannot be sent.",
+                       false};
+}
+
+// The proxy behind an object, when it comes from the same drawing application.
+const BusObjectProxy* SamePeerProxy(const HostObject* object, const BusPeer& peer) {
+    const auto* proxy = dynamic_cast<const BusObjectProxy*>(object);
+    if (!proxy || !proxy->peer().sameAs(peer)) {
+        return nullptr;
+    }
+    return proxy;
+}
+
+// The path of a reply whose signature was checked to be "o".
+std::string PathOf(BusMessage& reply) {
+    std::string path;
+    reply.readPath(path);
+    return path;
+}
+
+}  // namespace
+
+BusObjectProxy::BusObjectProxy(std::shared_ptr<const BusPeer> peer, std::string path)
+    : peer_(std::move(peer)), path_(std::move(path)) {}
+
+BusObjectProxy::~BusObjectProxy() {
+    peer_->release(path_);
+}
+
+HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::FromReplyPath(
+    const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member,
+    Route route) {
+    if (!IsBusObjectPath(path)) {
+        return Malformed(member, route);
+    }
+    return std::make_shared<BusObjectProxy>(peer, std::move(path));
+}
+
+HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const BusPeer>& peer,
+                                                   BusMessage& reply, std::string_view member,
+                                                   Route route) {
+    std::optional<BusValue> value = ReadBusValue(reply);
+    if (!value) {
+        return Malformed(member, route);
+    }
+    struct Visitor {
+        const std::shared_ptr<const BusPeer>& peer;
+        std::string_view member;
+        Route route;
+        HostResult<Variant> operator()(std::monostate) const { return Variant{}; }
+        HostResult<Variant> operator()(bool b) const { return Variant(b); }
+        HostResult<Variant> operator()(std::int32_t i) const { return Variant(i); }
+        HostResult<Variant> operator()(double d) const { return Variant(d); }
+        HostResult<Variant> operator()(std::u16string& s) const { return Variant(std::move(s)); }
+        HostResult<Variant> operator()(BusObjectPath& p) const {
+            HostResult<std::shared_ptr<BusObjectProxy>> proxy =
+                FromReplyPath(peer, std::move(p.path), member, route);
+            if (!proxy) {
+                return std::move(proxy).failure();
+            }
+            return Variant(ObjectRef(std::move(proxy).value()));
+        }
+    };
+    return std::visit(Visitor{peer, member, route}, *value);
+}
+
+BusMessage BusObjectProxy::newCall(const Guid& interfaceId, const char* member) const {
+    return peer_->newCall(path_, BusInterfaceName(interfaceId).c_str(), member);
+}
+
+HostStatus BusObjectProxy::callStatus(const BusMessage& call, const char* member) {
+    HostResult<BusMessage> reply = peer_->call(call, member, "", Route::Typed);
+    if (!reply) {
+        return std::move(reply).failure();
+    }
+    return {};
+}
+
+HostStatus BusObjectProxy::callStatus(const Guid& interfaceId, const char* member) {
+    return callStatus(newCall(interfaceId, member), member);
+}
+
+HostResult<std::int32_t> BusObjectProxy::callInteger(const Guid& interfaceId, const char* member) {
+    HostResult<BusMessage> reply =
+        peer_->call(newCall(interfaceId, member), member, "i", Route::Typed);
+    if (!reply) {
+        return std::move(reply).failure();
+    }
+    std::int32_t value = 0;
+    reply.value().readInt(value);
+    return value;
+}
+
+HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::callObject(const Guid& interfaceId,
+                                                                       const char* member) {
+    HostResult<BusMessage> reply =
+        peer_->call(newCall(interfaceId, member), member, "o", Route::Typed);
+    if (!reply) {
+        return std::move(reply).failure();
+    }
+    return FromReplyPath(peer_, PathOf(reply.value()), member, Route::Typed);
+}
+
+// --- HostObject -------------------------------------------------------------
+
+HostResult<ObjectRef> BusObjectProxy::queryInterface(const Guid& interfaceId) {
+    const char* member = "QueryInterface";
+    BusMessage call = peer_->newCall(path_, bus::kObjectInterface, member);
+    if (call) {
+        call.addText(ToUtf8(GuidText(interfaceId)));
+    }
+    HostResult<BusMessage> reply = peer_->call(call, member, "o", Route::Query);
+    if (!reply) {
+        return std::move(reply).failure();
+    }
+    HostResult<std::shared_ptr<BusObjectProxy>> proxy =
+        FromReplyPath(peer_, PathOf(reply.value()), member, Route::Query);
+    if (!proxy) {
+        return std::move(proxy).failure();
+    }
+    return ObjectRef(std::move(proxy).value());
+}
+
+HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
+                                           std::span<Argument> arguments) {
+    const std::string memberText = ToUtf8(member);
+    BusMessage call = peer_->newCall(path_, bus::kObjectInterface, "Invoke");
+    bool built = call && call.addText(memberText) && call.open('a', "(bv)");
+    std::size_t byReference = 0;
+    for (const Argument& argument : arguments) {
+        BusValue value;
+        if (std::holds_alternative<ObjectRef>(argument.value)) {
+            // Only this host's own objects can be named to it.
+            const BusObjectProxy* proxy =
+                SamePeerProxy(std::get<ObjectRef>(argument.value).get(), *peer_);
+            if (!proxy) {
+                return Foreign(member, Route::ByName);
+            }
+            value = BusObjectPath{proxy->path()};
+        } else {
+            std::visit(
+                [&value](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, ObjectRef>) {
+                        value = v;
+                    }
+                },
+                argument.value);
+        }
+        built = built && call.open('r', "bv") && call.addBool(argument.byReference) &&
+                AppendBusValue(call, value) && call.close();
+        byReference += argument.byReference ? 1 : 0;
+    }
+    built = built && call.close();
+    if (!built) {
+        return Unsendable(member, Route::ByName);
+    }
+    HostResult<BusMessage> reply = peer_->call(call, memberText, "vav", Route::ByName);
+    if (!reply) {
+        HostFailure failure = std::move(reply).failure();
+        failure.step.operation = std::u16string(member);
+        return failure;
+    }
+    BusMessage& replied = reply.value();
+    // The result first, then the by-reference values; everything is decoded
+    // before any argument is written back, so that a bad reply leaves the
+    // caller's arguments as they were.
+    HostResult<Variant> value = FromReplyValue(peer_, replied, memberText, Route::ByName);
+    if (!value) {
+        return value;
+    }
+    std::vector<Variant> back;
+    if (!replied.enter('a', "v")) {
+        return Malformed(memberText, Route::ByName);
+    }
+    while (replied.peek() == 'v') {
+        if (back.size() == byReference) {
+            return Malformed(memberText, Route::ByName);
+        }
+        HostResult<Variant> item = FromReplyValue(peer_, replied, memberText, Route::ByName);
+        if (!item) {
+            return std::move(item).failure();
+        }
+        back.push_back(std::move(item).value());
+    }
+    replied.exit();
+    if (back.size() != byReference) {
+        return Malformed(memberText, Route::ByName);
+    }
+    std::size_t next = 0;
+    for (Argument& argument : arguments) {
+        if (argument.byReference) {
+            argument.value = std::move(back[next++]);
+        }
+    }
+    return value;
+}
+
+HostResult<std::shared_ptr<Enumerator>> BusObjectProxy::newEnum() {
+    const char* member = "NewEnum";
+    HostResult<BusMessage> reply = peer_->call(peer_->newCall(path_, bus::kObjectInterface, member),
+                                               member, "o", Route::Enumeration);
+    if (!reply) {
+        return std::move(reply).failure();
+    }
+    std::string path = PathOf(reply.value());
+    if (!IsBusObjectPath(path)) {
+        return Malformed(member, Route::Enumeration);
+    }
+    return std::shared_ptr<Enumerator>(
+        std::make_shared<BusEnumeratorProxy>(peer_, std::move(path)));
+}
+
+// --- typed operations -----------------------------------------------------------
+
+HostStatus BusObjectProxy::StartSwitch(bool on) {
+    BusMessage call = newCall(kApplicationInterface, "StartSwitch");
+    if (call) {
+        call.addBool(on);
+    }
+    return callStatus(call, "StartSwitch");
+}
+HostResult<ObjectRef> BusObjectProxy::CurrentDocument() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object =
+        callObject(kApplicationInterface, "CurrentDocument");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return ObjectRef(std::move(object).value());
+}
+
+HostResult<std::shared_ptr<ShapeCollectionInterface>> BusObjectProxy::SelectedShapes() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object =
+        callObject(kDocumentInterface, "SelectedShapes");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return std::shared_ptr<ShapeCollectionInterface>(std::move(object).value());
+}
+
+HostResult<std::shared_ptr<ShapeInterface>> BusObjectProxy::SelectionShape() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object =
+        callObject(kDocumentInterface, "SelectionShape");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return std::shared_ptr<ShapeInterface>(std::move(object).value());
+}
+
+HostResult<std::int32_t> BusObjectProxy::ShapeCount() {
+    return callInteger(kShapeCollectionInterface, "ShapeCount");
+}
+
+HostResult<std::shared_ptr<FillInterface>> BusObjectProxy::ShapeFill() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object = callObject(kShapeInterface, "ShapeFill");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return std::shared_ptr<FillInterface>(std::move(object).value());
+}
+
+HostResult<std::shared_ptr<OutlineInterface>> BusObjectProxy::ShapeOutline() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object =
+        callObject(kShapeInterface, "ShapeOutline");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return std::shared_ptr<OutlineInterface>(std::move(object).value());
+}
+
+HostResult<std::int32_t> BusObjectProxy::FillKind() {
+    return callInteger(kFillInterface, "FillKind");
+}
+
+HostResult<std::shared_ptr<ColorInterface>> BusObjectProxy::FillColor() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object = callObject(kFillInterface, "FillColor");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return std::shared_ptr<ColorInterface>(std::move(object).value());
+}
+
+HostResult<std::int32_t> BusObjectProxy::OutlineKind() {
+    return callInteger(kOutlineInterface, "OutlineKind");
+}
+
+HostResult<std::shared_ptr<ColorInterface>> BusObjectProxy::OutlineColor() {
+    HostResult<std::shared_ptr<BusObjectProxy>> object =
+        callObject(kOutlineInterface, "OutlineColor");
+    if (!object) {
+        return std::move(object).failure();
+    }
+    return std::shared_ptr<ColorInterface>(std::move(object).value());
+}
+
+HostResult<std::int32_t> BusObjectProxy::ModelCode() {
+    return callInteger(kColorInterface, "ModelCode");
+}
+HostStatus BusObjectProxy::ToRGB() {
+    return callStatus(kColorInterface, "ToRGB");
+}
+HostStatus BusObjectProxy::SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
+    BusMessage call = newCall(kColorInterface, "SetRGB");
+    if (call && !(call.addInt(red) && call.addInt(green) && call.addInt(blue))) {
+        call = BusMessage();
+    }
+    return callStatus(call, "SetRGB");
+}
+HostResult<std::int32_t> BusObjectProxy::RedValue() {
+    return callInteger(kColorInterface, "RedValue");
+}
+HostResult<std::int32_t> BusObjectProxy::GreenValue() {
+    return callInteger(kColorInterface, "GreenValue");
+}
+HostResult<std::int32_t> BusObjectProxy::BlueValue() {
+    return callInteger(kColorInterface, "BlueValue");
+}
+HostStatus BusObjectProxy::ToCMYK() {
+    return callStatus(kColorInterface, "ToCMYK");
+}
+HostStatus BusObjectProxy::ToCMY() {
+    return callStatus(kColorInterface, "ToCMY");
+}
+HostStatus BusObjectProxy::ToHSB() {
+    return callStatus(kColorInterface, "ToHSB");
+}
+HostStatus BusObjectProxy::ToHLS() {
+    return callStatus(kColorInterface, "ToHLS");
+}
+HostStatus BusObjectProxy::ToBW() {
+    return callStatus(kColorInterface, "ToBW");
+}
+HostStatus BusObjectProxy::ToGray() {
+    return callStatus(kColorInterface, "ToGray");
+}
+HostStatus BusObjectProxy::ToYIQ() {
+    return callStatus(kColorInterface, "ToYIQ");
+}
+HostStatus BusObjectProxy::ToLab() {
+    return callStatus(kColorInterface, "ToLab");
+}
+
+HostStatus BusObjectProxy::CopyFrom(ColorInterface& other) {
+    const BusObjectProxy* proxy = SamePeerProxy(&other, *peer_);
+    if (!proxy) {
+        return Foreign(u"CopyFrom", Route::Typed);
+    }
+    BusMessage call = newCall(kColorInterface, "CopyFrom");
+    if (call && !call.addPath(proxy->path())) {
+        call = BusMessage();
+    }
+    return callStatus(call, "CopyFrom");
+}
+
+}  // namespace tintwick

@@ -1,0 +1,92 @@
+#include "bus/protocol/BusConnection.h"
+
+#include <cerrno>
+#include <chrono>
+
+namespace tintwick {
+namespace {
+
+// How long a reply is looked for before the calling thread sleeps.
+constexpr std::chrono::microseconds kWatchOn{50};
+
+}  // namespace
+int BusReplyCatcher::Catch(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    static_cast<BusReplyCatcher*>(userdata)->reply = sd_bus_message_ref(message);
+    return 1;
+}
+
+BusConnection::BusConnection(sd_bus* bus, bool direct) : bus_(bus), direct_(direct) {}
+
+BusConnection::~BusConnection() {
+    // Whatever is still queued (releases, say) goes out if the socket takes it.
+    sd_bus_flush_close_unref(bus_);
+}
+
+bool BusConnection::isOpen() const {
+    return sd_bus_is_open(bus_) > 0;
+}
+
+BusMessage BusConnection::newCall(const std::string& destination, const char* path,
+                                  const char* interface, const char* member) const {
+    sd_bus_message* message = nullptr;
+    if (sd_bus_message_new_method_call(bus_, &message,
+                                       destination.empty() ? nullptr : destination.c_str(), path,
+                                       interface, member) < 0) {
+        return BusMessage();
+    }
+    if (!direct_) {
+        // A unique name is never started on demand.
+        sd_bus_message_set_auto_start(message, 0);
+    }
+    return BusMessage(message);
+}
+
+int BusConnection::call(const BusMessage& call, int timeoutMs, BusMessage* reply) {
+    if (!call) {
+        return -EINVAL;
+    }
+    const std::uint64_t timeout = std::uint64_t(timeoutMs) * 1000;
+    // The reply is taken as a whole message, errors included, so that its
+    // sender can be checked like that of any other reply.
+    BusReplyCatcher pending;
+    sd_bus_slot* slot = nullptr;
+    int r = sd_bus_call_async(bus_, &slot, call.get(), &BusReplyCatcher::Catch, &pending, timeout);
+    if (r < 0) {
+        return r;
+    }
+    // A host that is at work answers within microseconds: the socket is
+    // read again for a moment before the thread sleeps, which spares the
+    // wake-up. Then it waits, at the latest until the reply's deadline,
+    // when sd-bus makes up the NoReply.
+    const auto watchUntil = std::chrono::steady_clock::now() + kWatchOn;
+    while (!pending.reply) {
+        r = sd_bus_process(bus_, nullptr);
+        if (r < 0) {
+            break;
+        }
+        if (r > 0 || std::chrono::steady_clock::now() < watchUntil) {
+            continue;
+        }
+        r = sd_bus_wait(bus_, UINT64_MAX);
+        if (r < 0 && r != -EINTR) {
+            break;
+        }
+    }
+    sd_bus_slot_unref(slot);
+    if (!pending.reply) {
+        return r < 0 ? r : -EIO;
+    }
+    *reply = BusMessage(pending.reply);
+    return 0;
+}
+
+bool BusConnection::send(const BusMessage& message) {
+    return message && sd_bus_send(bus_, message.get(), nullptr) >= 0;
+}
+
+void BusConnection::drain() {
+    while (sd_bus_process(bus_, nullptr) > 0) {
+    }
+}
+
+}  // namespace tintwick

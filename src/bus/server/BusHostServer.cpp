@@ -1,0 +1,750 @@
+#include "bus/server/BusHostServer.h"
+
+#include <systemd/sd-id128.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "bus/server/BusDirectListener.h"
+#include "bus/protocol/BusNames.h"
+#include "bus/server/BusServerConnection.h"
+#include "bus/protocol/BusValue.h"
+#include "standin/DrawingHost.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/HostInterfaces.h"
+#include "standin/StandInClassFactory.h"
+
+namespace tintwick {
+namespace {
+
+constexpr char kUnknownObject[] = "org.freedesktop.DBus.Error.UnknownObject";
+constexpr char kUnknownMethod[] = "org.freedesktop.DBus.Error.UnknownMethod";
+constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
+constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
+
+constexpr std::u16string_view kForeignObject =
+    u"the object does not belong to this drawing application.";
+
+HostFailure Refusal(std::u16string reason) {
+    return HostFailure{{}, std::move(reason), false};
+}
+
+bool Is(const BusMessage& call, const char* member, const char* signature = "") {
+    return call.member() == member && call.signature() == signature;
+}
+
+std::optional<Guid> GuidArgument(BusMessage& call) {
+    std::string text;
+    if (!call.readText(text)) {
+        return std::nullopt;
+    }
+    return ParseGuid(FromUtf8(text));
+}
+
+// --- replies ---------------------------------------------------------------------
+
+void Send(BusMessage& reply) {
+    if (reply) {
+        sd_bus_send(nullptr, reply.get(), nullptr);
+    }
+}
+
+void ReplyError(BusMessage& call, const char* name, std::string_view text) {
+    if (!call.expectsReply()) {
+        return;
+    }
+    sd_bus_message* reply = nullptr;
+    const std::string copy(text);
+    if (sd_bus_message_new_method_errorf(call.get(), &reply, name, "%s", copy.c_str()) >= 0) {
+        BusMessage message(reply);
+        Send(message);
+    }
+}
+
+void ReplyFailure(BusMessage& call, const HostFailure& failure) {
+    ReplyError(call, failure.hostGone ? bus::kErrorHostGone : bus::kErrorFailed,
+               failure.reason.empty() ? std::string("the drawing application gave no reason.")
+                                      : ToUtf8(failure.reason));
+}
+
+void ReplyUnknown(BusMessage& call) {
+    ReplyError(call, kUnknownMethod, "no such member or wrong arguments.");
+}
+
+// A reply to be filled; empty when the caller wants none.
+BusMessage NewReply(BusMessage& call) {
+    sd_bus_message* reply = nullptr;
+    if (!call.expectsReply() || sd_bus_message_new_method_return(call.get(), &reply) < 0) {
+        return BusMessage();
+    }
+    return BusMessage(reply);
+}
+
+// Sends a filled reply, or a failure when the values would not go in.
+void SendBuilt(BusMessage& call, BusMessage& reply, bool built) {
+    if (!reply) {
+        return;
+    }
+    if (!built) {
+        ReplyFailure(call, Refusal(u"the drawing application gave a value that cannot be sent."));
+        return;
+    }
+    Send(reply);
+}
+
+void Reply(BusMessage& call) {
+    BusMessage reply = NewReply(call);
+    Send(reply);
+}
+
+void ReplyInt(BusMessage& call, std::int32_t value) {
+    BusMessage reply = NewReply(call);
+    SendBuilt(call, reply, reply && reply.addInt(value));
+}
+
+void ReplyPath(BusMessage& call, const std::string& path) {
+    BusMessage reply = NewReply(call);
+    SendBuilt(call, reply, reply && reply.addPath(path));
+}
+
+}  // namespace
+
+BusHostServer::BusHostServer(std::shared_ptr<ClassFactory> factory,
+                             std::function<std::int64_t()> liveObjects, BusServerOptions options,
+                             QObject* parent)
+    : QObject(parent),
+      factory_(std::move(factory)),
+      liveObjects_(std::move(liveObjects)),
+      options_(options) {}
+
+BusHostServer::BusHostServer(std::shared_ptr<DrawingHost> host, BusServerOptions options,
+                             QObject* parent)
+    : BusHostServer(
+          std::make_shared<StandInClassFactory>(host),
+          [host] { return std::int64_t(host->liveObjectCount()); }, options, parent) {}
+
+BusHostServer::~BusHostServer() {
+    sd_bus_slot_unref(ownerWatch_);
+    // The connections go before the objects, and the objects before the
+    // model they are views of.
+    delete listener_;
+    for (BusServerConnection* connection : findChildren<BusServerConnection*>()) {
+        delete connection;
+    }
+    exports_.clear();
+    paths_.clear();
+}
+
+bool BusHostServer::start(QString* error) {
+    const auto fail = [error](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return false;
+    };
+    if (!session_) {
+        sd_bus* bus = nullptr;
+        const int r = sd_bus_open_user(&bus);
+        if (r < 0) {
+            return fail(QStringLiteral("not connected to the session bus: ") +
+                        QString::fromLocal8Bit(strerror(-r)));
+        }
+        session_ = new BusServerConnection(
+            bus, std::string(),
+            [this](BusServerConnection& from, BusMessage& call) { return handle(from, call); },
+            this);
+        // Clients that leave are noticed from the first call on: the watch
+        // is in place before any name can be asked for.
+        const int watched = sd_bus_match_signal(
+            bus, &ownerWatch_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "NameOwnerChanged",
+            [](sd_bus_message* message, void* userdata, sd_bus_error*) {
+                const char* name = nullptr;
+                const char* oldOwner = nullptr;
+                const char* newOwner = nullptr;
+                if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 &&
+                    name[0] == ':' && newOwner[0] == '\0') {
+                    // A unique name losing its owner is a client leaving the bus.
+                    static_cast<BusHostServer*>(userdata)->dropClient(name);
+                }
+                return 0;
+            },
+            this);
+        if (watched < 0) {
+            return fail(QStringLiteral("cannot watch the clients on the bus: ") +
+                        QString::fromLocal8Bit(strerror(-watched)));
+        }
+    }
+    if (options_.offerDirect && !listener_) {
+        auto* listener = new BusDirectListener([this](int fd) { serve(fd); }, this);
+        if (options_.allowedUser) {
+            listener->setAllowedUser(*options_.allowedUser);
+        }
+        QString why;
+        if (!listener->listen(options_.abstractSocket, &why)) {
+            delete listener;
+            return fail(QStringLiteral("cannot offer a direct connection: ") + why);
+        }
+        listener_ = listener;
+    }
+    for (const Guid& classId : {kApplicationClass, kColorClass}) {
+        const std::string name = BusServiceName(classId);
+        const int r = sd_bus_request_name(session_->get(), name.c_str(), 0);
+        if (r == -EEXIST) {
+            return fail(QStringLiteral("the name %1 is already owned by another program.")
+                            .arg(QString::fromStdString(name)));
+        }
+        if (r < 0) {
+            return fail(
+                QStringLiteral("the bus refused the name %1: %2")
+                    .arg(QString::fromStdString(name), QString::fromLocal8Bit(strerror(-r))));
+        }
+    }
+    session_->pump();
+    return true;
+}
+
+std::int64_t BusHostServer::exportedObjectCount() const {
+    return static_cast<std::int64_t>(exports_.size());
+}
+
+std::string BusHostServer::directAddress() const {
+    return listener_ ? listener_->address() : std::string();
+}
+
+int BusHostServer::refusedClientCount() const {
+    return listener_ ? listener_->refusedCount() : 0;
+}
+
+void BusHostServer::aboutToHandle(std::string_view, std::string_view) {}
+
+void BusHostServer::serve(int fd) {
+    sd_bus* bus = nullptr;
+    sd_id128_t id{};
+    if (sd_bus_new(&bus) < 0) {
+        close(fd);
+        return;
+    }
+    if (sd_bus_set_fd(bus, fd, fd) < 0 || sd_id128_randomize(&id) < 0 ||
+        sd_bus_set_server(bus, 1, id) < 0 || sd_bus_start(bus) < 0) {
+        sd_bus_unref(bus);
+        return;
+    }
+    const std::string client = "direct-" + std::to_string(nextDirectClient_++);
+    auto* connection = new BusServerConnection(
+        bus, client,
+        [this](BusServerConnection& from, BusMessage& call) { return handle(from, call); }, this);
+    connect(connection, &BusServerConnection::closed, this, [this, connection] {
+        dropClient(connection->client());
+        connection->deleteLater();
+    });
+}
+
+// --- dispatch -------------------------------------------------------------------
+
+bool BusHostServer::handle(BusServerConnection& from, BusMessage& call) {
+    const std::string_view path = call.path();
+    if (!path.starts_with(bus::kRootPath)) {
+        return false;
+    }
+    // On a direct connection the connection is the client, whatever a
+    // message says of its sender.
+    const std::string client = from.client().empty() ? std::string(call.sender()) : from.client();
+    std::string invoked;
+    if (call.member() == "Invoke") {
+        call.readText(invoked);
+        call.rewind();
+    }
+    aboutToHandle(call.member(), invoked);
+    if (path == bus::kRootPath) {
+        handleRoot(call, client);
+        return true;
+    }
+    static const std::string kApplicationPath = BusClassPath(kApplicationClass);
+    static const std::string kColourPath = BusClassPath(kColorClass);
+    if (path == kApplicationPath) {
+        handleClass(call, client, kApplicationClass);
+        return true;
+    }
+    if (path == kColourPath) {
+        handleClass(call, client, kColorClass);
+        return true;
+    }
+    const std::string key(path);
+    const auto found = exports_.find(key);
+    if (found == exports_.end()) {
+        ReplyError(call, kUnknownObject, "no such object.");
+        return true;
+    }
+    if (found->second.client != client) {
+        ReplyError(call, kAccessDenied, "the object belongs to another client.");
+        return true;
+    }
+    handleObject(call, client, key, found->second);
+    return true;
+}
+
+void BusHostServer::handleRoot(BusMessage& call, const std::string& client) {
+    if (call.interface() == bus::kObjectInterface && Is(call, "Release", "ao")) {
+        std::vector<std::string> paths;
+        if (call.enter('a', "o")) {
+            std::string path;
+            while (call.readPath(path)) {
+                paths.push_back(path);
+            }
+            call.exit();
+        }
+        for (const std::string& path : paths) {
+            // A client releases only what it holds itself.
+            const auto found = exports_.find(path);
+            if (found != exports_.end() && found->second.client == client) {
+                release(path);
+            }
+        }
+        Reply(call);
+        return;
+    }
+    if (call.interface() == bus::kHostInterface && Is(call, "DirectAddress") && listener_) {
+        BusMessage reply = NewReply(call);
+        SendBuilt(call, reply, reply && reply.addText(listener_->address()));
+        return;
+    }
+    ReplyUnknown(call);
+}
+
+void BusHostServer::handleClass(BusMessage& call, const std::string& client, const Guid& classId) {
+    if (call.interface() != bus::kFactoryInterface) {
+        ReplyError(call, kUnknownMethod, "no such interface.");
+        return;
+    }
+    if (Is(call, "CreateInstance", "s")) {
+        const std::optional<Guid> interfaceId = GuidArgument(call);
+        if (!interfaceId) {
+            ReplyError(call, kInvalidArgs, "not an interface identifier.");
+            return;
+        }
+        HostResult<ObjectRef> created = factory_->createInstance(classId, *interfaceId);
+        if (!created) {
+            ReplyFailure(call, created.failure());
+            return;
+        }
+        if (!created.value()) {
+            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
+            return;
+        }
+        ReplyPath(call, exportObject(client, created.value()));
+        return;
+    }
+    if (Is(call, "Ping")) {
+        Reply(call);
+        return;
+    }
+    if (Is(call, "Diagnostics")) {
+        const std::int64_t live = liveObjects_ ? liveObjects_() : -1;
+        const std::int64_t exported = exportedObjectCount();
+        BusMessage reply = NewReply(call);
+        SendBuilt(call, reply,
+                  reply && sd_bus_message_append(reply.get(), "xx", live, exported) >= 0);
+        return;
+    }
+    ReplyUnknown(call);
+}
+
+void BusHostServer::handleObject(BusMessage& call, const std::string& client,
+                                 const std::string& path, Export& entry) {
+    if (call.interface() == bus::kObjectInterface) {
+        handleGeneric(call, client, path, entry);
+        return;
+    }
+    const std::optional<Guid> interfaceId = InterfaceOfBusName(call.interface());
+    if (!interfaceId || !entry.object) {
+        ReplyError(call, kUnknownMethod, "no such interface.");
+        return;
+    }
+    // A copy: the call may hand out or free objects, and with them this entry.
+    const ObjectRef object = entry.object;
+    handleTyped(call, client, *interfaceId, object);
+}
+
+namespace {
+
+// A value of the model as it goes on the bus: objects are handed to the
+// client as paths of its own.
+template <class ExportFn>
+BusValue ToBusValue(const Variant& v, ExportFn&& exportObject) {
+    BusValue value;
+    if (const ObjectRef held = ObjectIn(v)) {
+        value = BusObjectPath{exportObject(held)};
+    } else {
+        std::visit(
+            [&value](const auto& item) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(item)>, ObjectRef>) {
+                    value = item;
+                }
+            },
+            v);
+    }
+    return value;
+}
+
+}  // namespace
+
+void BusHostServer::handleGeneric(BusMessage& call, const std::string& client,
+                                  const std::string& path, Export& entry) {
+    if (Is(call, "Release")) {
+        release(path);
+        Reply(call);
+        return;
+    }
+    const auto exportHere = [&](const ObjectRef& object) { return exportObject(client, object); };
+    if (entry.enumerator) {
+        if (Is(call, "Next")) {
+            const std::shared_ptr<Enumerator> enumerator = entry.enumerator;
+            HostResult<std::optional<Variant>> next = enumerator->Next();
+            if (!next) {
+                ReplyFailure(call, next.failure());
+                return;
+            }
+            const bool more = next.value().has_value();
+            const BusValue value = more ? ToBusValue(*next.value(), exportHere) : BusValue();
+            BusMessage reply = NewReply(call);
+            SendBuilt(call, reply, reply && reply.addBool(more) && AppendBusValue(reply, value));
+            return;
+        }
+        ReplyUnknown(call);
+        return;
+    }
+    const ObjectRef object = entry.object;
+    if (Is(call, "QueryInterface", "s")) {
+        const std::optional<Guid> interfaceId = GuidArgument(call);
+        if (!interfaceId) {
+            ReplyError(call, kInvalidArgs, "not an interface identifier.");
+            return;
+        }
+        HostResult<ObjectRef> answer = object->queryInterface(*interfaceId);
+        if (!answer) {
+            ReplyFailure(call, answer.failure());
+            return;
+        }
+        if (!answer.value()) {
+            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
+            return;
+        }
+        ReplyPath(call, exportObject(client, answer.value()));
+        return;
+    }
+    if (Is(call, "Invoke", "sa(bv)")) {
+        handleInvoke(call, client, object);
+        return;
+    }
+    if (Is(call, "NewEnum")) {
+        HostResult<std::shared_ptr<Enumerator>> opened = object->newEnum();
+        if (!opened) {
+            ReplyFailure(call, opened.failure());
+            return;
+        }
+        if (!opened.value()) {
+            ReplyFailure(call, Refusal(u"the drawing application gave no enumerator."));
+            return;
+        }
+        const std::shared_ptr<Enumerator> enumerator = opened.value();
+        ReplyPath(call, exportFor(client, enumerator.get(), nullptr, enumerator));
+        return;
+    }
+    ReplyUnknown(call);
+}
+
+void BusHostServer::handleInvoke(BusMessage& call, const std::string& client,
+                                 const ObjectRef& object) {
+    std::string memberText;
+    call.readText(memberText);
+    const std::u16string member = FromUtf8(memberText);
+
+    std::vector<Argument> arguments;
+    bool wellFormed = call.enter('a', "(bv)");
+    while (wellFormed && call.peek() == 'r') {
+        Argument taken;
+        bool byReference = false;
+        wellFormed = call.enter('r', "bv") && call.readBool(byReference);
+        const std::optional<BusValue> value = wellFormed ? ReadBusValue(call) : std::nullopt;
+        wellFormed = wellFormed && call.exit();
+        if (!value) {
+            ReplyError(call, kInvalidArgs, "an argument is not of a known type.");
+            return;
+        }
+        taken.byReference = byReference;
+        if (const auto* path = std::get_if<BusObjectPath>(&*value)) {
+            // Only objects this client holds can be named: never a path of
+            // another client, never anything else on this host.
+            taken.value = ownObject(client, path->path);
+            if (!ObjectIn(taken.value)) {
+                ReplyFailure(call, Refusal(std::u16string(kForeignObject)));
+                return;
+            }
+        } else {
+            std::visit(
+                [&taken](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, BusObjectPath>) {
+                        taken.value = v;
+                    }
+                },
+                *value);
+        }
+        arguments.push_back(std::move(taken));
+    }
+    if (!wellFormed) {
+        ReplyError(call, kInvalidArgs, "the arguments are malformed.");
+        return;
+    }
+    HostResult<Variant> result = object->invoke(member, arguments);
+    if (!result) {
+        ReplyFailure(call, result.failure());
+        return;
+    }
+    const auto exportHere = [&](const ObjectRef& held) { return exportObject(client, held); };
+    BusMessage reply = NewReply(call);
+    bool built = reply && AppendBusValue(reply, ToBusValue(result.value(), exportHere)) &&
+                 reply.open('a', "v");
+    for (const Argument& argument : arguments) {
+        if (argument.byReference) {
+            built = built && AppendBusValue(reply, ToBusValue(argument.value, exportHere));
+        }
+    }
+    built = built && reply.close();
+    SendBuilt(call, reply, built);
+}
+
+void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
+                                const Guid& interfaceId, const ObjectRef& object) {
+    const auto status = [&](const HostStatus& s) {
+        if (!s) {
+            ReplyFailure(call, s.failure());
+        } else {
+            Reply(call);
+        }
+    };
+    const auto integer = [&](const HostResult<std::int32_t>& r) {
+        if (!r) {
+            ReplyFailure(call, r.failure());
+        } else {
+            ReplyInt(call, r.value());
+        }
+    };
+    const auto objectReply = [&](const auto& r) {
+        if (!r) {
+            ReplyFailure(call, r.failure());
+        } else if (!r.value()) {
+            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
+        } else {
+            ReplyPath(call, exportObject(client, r.value()));
+        }
+    };
+    const auto refuseInterface = [&] {
+        ReplyFailure(call, Refusal(u"the object does not answer the interface " +
+                                   GuidText(interfaceId) + u"."));
+    };
+    const auto unknown = [&] { ReplyUnknown(call); };
+
+    if (interfaceId == kApplicationInterface) {
+        auto* typed = dynamic_cast<ApplicationInterface*>(object.get());
+        if (!typed) {
+            return refuseInterface();
+        }
+        if (Is(call, "StartSwitch", "b")) {
+            bool on = false;
+            call.readBool(on);
+            return status(typed->StartSwitch(on));
+        }
+        if (Is(call, "CurrentDocument")) {
+            return objectReply(typed->CurrentDocument());
+        }
+        return unknown();
+    }
+    if (interfaceId == kDocumentInterface) {
+        auto* typed = dynamic_cast<DocumentInterface*>(object.get());
+        if (!typed) {
+            return refuseInterface();
+        }
+        if (Is(call, "SelectedShapes")) {
+            return objectReply(typed->SelectedShapes());
+        }
+        if (Is(call, "SelectionShape")) {
+            return objectReply(typed->SelectionShape());
+        }
+        return unknown();
+    }
+    if (interfaceId == kShapeCollectionInterface) {
+        auto* typed = dynamic_cast<ShapeCollectionInterface*>(object.get());
+        if (!typed) {
+            return refuseInterface();
+        }
+        if (Is(call, "ShapeCount")) {
+            return integer(typed->ShapeCount());
+        }
+        return unknown();
+    }
+    if (interfaceId == kShapeInterface) {
+        auto* typed = dynamic_cast<ShapeInterface*>(object.get());
+        if (!typed) {
+            return refuseInterface();
+        }
+        if (Is(call, "ShapeFill")) {
+            return objectReply(typed->ShapeFill());
+        }
+        if (Is(call, "ShapeOutline")) {
+            return objectReply(typed->ShapeOutline());
+        }
+        return unknown();
+    }
+    if (interfaceId == kFillInterface) {
+        auto* typed = dynamic_cast<FillInterface*>(object.get());
+        if (!typed) {
+            return refuseInterface();
+        }
+        if (Is(call, "FillKind")) {
+            return integer(typed->FillKind());
+        }
+        if (Is(call, "FillColor")) {
+            return objectReply(typed->FillColor());
+        }
+        return unknown();
+    }
+    if (interfaceId == kOutlineInterface) {
+        auto* typed = dynamic_cast<OutlineInterface*>(object.get());
+        if (!typed) {
+            return refuseInterface();
+        }
+        if (Is(call, "OutlineKind")) {
+            return integer(typed->OutlineKind());
+        }
+        if (Is(call, "OutlineColor")) {
+            return objectReply(typed->OutlineColor());
+        }
+        return unknown();
+    }
+    // What is left is the colour interface.
+    auto* typed = dynamic_cast<ColorInterface*>(object.get());
+    if (!typed) {
+        return refuseInterface();
+    }
+    using Conversion = HostStatus (ColorInterface::*)();
+    struct Named {
+        const char* name;
+        Conversion run;
+    };
+    static constexpr Named kNoArgument[] = {
+        {"ToRGB", &ColorInterface::ToRGB},   {"ToCMYK", &ColorInterface::ToCMYK},
+        {"ToCMY", &ColorInterface::ToCMY},   {"ToHSB", &ColorInterface::ToHSB},
+        {"ToHLS", &ColorInterface::ToHLS},   {"ToBW", &ColorInterface::ToBW},
+        {"ToGray", &ColorInterface::ToGray}, {"ToYIQ", &ColorInterface::ToYIQ},
+        {"ToLab", &ColorInterface::ToLab},
+    };
+    for (const Named& named : kNoArgument) {
+        if (Is(call, named.name)) {
+            return status((typed->*named.run)());
+        }
+    }
+    if (Is(call, "ModelCode")) {
+        return integer(typed->ModelCode());
+    }
+    if (Is(call, "RedValue")) {
+        return integer(typed->RedValue());
+    }
+    if (Is(call, "GreenValue")) {
+        return integer(typed->GreenValue());
+    }
+    if (Is(call, "BlueValue")) {
+        return integer(typed->BlueValue());
+    }
+    if (Is(call, "SetRGB", "iii")) {
+        std::int32_t red = 0;
+        std::int32_t green = 0;
+        std::int32_t blue = 0;
+        call.readInt(red);
+        call.readInt(green);
+        call.readInt(blue);
+        return status(typed->SetRGB(red, green, blue));
+    }
+    if (Is(call, "CopyFrom", "o")) {
+        std::string path;
+        call.readPath(path);
+        const ObjectRef other = ownObject(client, path);
+        auto* colour = dynamic_cast<ColorInterface*>(other.get());
+        if (!colour) {
+            return ReplyFailure(call, Refusal(std::u16string(kForeignObject)));
+        }
+        return status(typed->CopyFrom(*colour));
+    }
+    return unknown();
+}
+
+// --- references -------------------------------------------------------------------
+
+std::string BusHostServer::exportFor(const std::string& client, const void* key, ObjectRef object,
+                                     std::shared_ptr<Enumerator> enumerator) {
+    std::unordered_map<const void*, std::string>& held = paths_[client];
+    const auto known = held.find(key);
+    if (known != held.end()) {
+        ++exports_[known->second].references;
+        return known->second;
+    }
+    std::string path = bus::kObjectPathPrefix + std::to_string(nextPath_++);
+    Export entry;
+    entry.client = client;
+    entry.key = key;
+    entry.object = std::move(object);
+    entry.enumerator = std::move(enumerator);
+    entry.references = 1;
+    exports_.emplace(path, std::move(entry));
+    held.emplace(key, path);
+    return path;
+}
+
+std::string BusHostServer::exportObject(const std::string& client, const ObjectRef& object) {
+    return exportFor(client, static_cast<const HostObject*>(object.get()), object, nullptr);
+}
+
+void BusHostServer::release(const std::string& path) {
+    const auto found = exports_.find(path);
+    if (found == exports_.end() || --found->second.references > 0) {
+        return;
+    }
+    const auto held = paths_.find(found->second.client);
+    if (held != paths_.end()) {
+        held->second.erase(found->second.key);
+        if (held->second.empty()) {
+            paths_.erase(held);
+        }
+    }
+    // Moved out first: freeing a host object must not run inside the map.
+    Export gone = std::move(found->second);
+    exports_.erase(found);
+}
+
+void BusHostServer::dropClient(const std::string& client) {
+    const auto held = paths_.find(client);
+    if (held == paths_.end()) {
+        return;
+    }
+    std::vector<Export> gone;
+    for (const auto& [key, path] : held->second) {
+        const auto found = exports_.find(path);
+        if (found != exports_.end()) {
+            gone.push_back(std::move(found->second));
+            exports_.erase(found);
+        }
+    }
+    paths_.erase(held);
+}
+
+ObjectRef BusHostServer::ownObject(const std::string& client, const std::string& path) const {
+    const auto found = exports_.find(path);
+    if (found == exports_.end() || found->second.client != client) {
+        return nullptr;
+    }
+    return found->second.object;
+}
+
+}  // namespace tintwick

@@ -1,0 +1,477 @@
+#include "exchange/ColorExchange.h"
+#include "automation/HostResult.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/DecimalText.h"
+#include "text/StrictInteger.h"
+#include "automation/HostColor.h"
+#include "automation/HostIdentifiers.h"
+
+namespace tintwick {
+namespace {
+
+struct StepName {
+    std::u16string_view object;
+    std::u16string_view operation;
+    Route route;
+};
+
+// The steps, named as the failure reports them.
+constexpr StepName kCreateApplication{u"application", u"CreateObject", Route::Creation};
+constexpr StepName kStartSwitch{u"application", u"StartSwitch", Route::Typed};
+constexpr StepName kCurrentDocument{u"application", u"CurrentDocument", Route::Typed};
+constexpr StepName kQueryDocument{u"document", u"QueryInterface", Route::Query};
+constexpr StepName kSelectedShapes{u"document", u"SelectedShapes", Route::Typed};
+constexpr StepName kShapeCount{u"selected shapes", u"ShapeCount", Route::Typed};
+constexpr StepName kCreateColour{u"working color", u"CreateObject", Route::Creation};
+
+constexpr StepName kNewEnum{u"selected shapes", u"NewEnum", Route::Enumeration};
+constexpr StepName kNext{u"enumerator", u"Next", Route::Enumeration};
+constexpr StepName kFillByName{u"shape", u"Fill", Route::ByName};
+constexpr StepName kTypeByName{u"fill", u"Type", Route::ByName};
+constexpr StepName kUniformColorByName{u"fill", u"UniformColor", Route::ByName};
+constexpr StepName kQueryFillColour{u"fill color", u"QueryInterface", Route::Query};
+constexpr StepName kOutlineByName{u"shape", u"Outline", Route::ByName};
+constexpr StepName kQueryOutline{u"outline", u"QueryInterface", Route::Query};
+constexpr StepName kOutlineKind{u"outline", u"OutlineKind", Route::Typed};
+constexpr StepName kColorByName{u"outline", u"Color", Route::ByName};
+constexpr StepName kQueryOutlineColour{u"outline color", u"QueryInterface", Route::Query};
+constexpr StepName kCopyAssignFill{u"fill color", u"CopyAssign", Route::ByName};
+constexpr StepName kCopyAssignOutline{u"outline color", u"CopyAssign", Route::ByName};
+constexpr StepName kQueryWorkingColour{u"working color", u"QueryInterface", Route::Query};
+
+constexpr StepName kSelectionShape{u"document", u"SelectionShape", Route::Typed};
+constexpr StepName kShapeFill{u"shape", u"ShapeFill", Route::Typed};
+constexpr StepName kFillKind{u"fill", u"FillKind", Route::Typed};
+constexpr StepName kFillColor{u"fill", u"FillColor", Route::Typed};
+constexpr StepName kShapeOutline{u"shape", u"ShapeOutline", Route::Typed};
+constexpr StepName kOutlineColor{u"outline", u"OutlineColor", Route::Typed};
+
+constexpr StepName kCopyFrom{u"working color", u"CopyFrom", Route::Typed};
+constexpr StepName kModelCode{u"working color", u"ModelCode", Route::Typed};
+constexpr StepName kToRGB{u"working color", u"ToRGB", Route::Typed};
+constexpr StepName kSetRGB{u"working color", u"SetRGB", Route::Typed};
+
+struct ComponentRead {
+    HostResult<std::int32_t> (ColorInterface::*read)();
+    StepName name;
+};
+constexpr ComponentRead kComponentReads[3] = {
+    {&ColorInterface::RedValue, {u"working color", u"RedValue", Route::Typed}},
+    {&ColorInterface::GreenValue, {u"working color", u"GreenValue", Route::Typed}},
+    {&ColorInterface::BlueValue, {u"working color", u"BlueValue", Route::Typed}},
+};
+
+constexpr std::u16string_view kBoxNames[3] = {u"red box", u"green box", u"blue box"};
+
+// The models a set converts a colour back into, each by its own operation.
+struct ConversionBack {
+    std::int32_t model;
+    HostStatus (ColorInterface::*convert)();
+    StepName name;
+};
+constexpr ConversionBack kConversionsBack[] = {
+    {kModelCmyk, &ColorInterface::ToCMYK, {u"working color", u"ToCMYK", Route::Typed}},
+    {kModelCmy, &ColorInterface::ToCMY, {u"working color", u"ToCMY", Route::Typed}},
+    {kModelHsb, &ColorInterface::ToHSB, {u"working color", u"ToHSB", Route::Typed}},
+    {kModelHls, &ColorInterface::ToHLS, {u"working color", u"ToHLS", Route::Typed}},
+    {kModelBlackWhite, &ColorInterface::ToBW, {u"working color", u"ToBW", Route::Typed}},
+    {kModelGray, &ColorInterface::ToGray, {u"working color", u"ToGray", Route::Typed}},
+    {kModelYiq, &ColorInterface::ToYIQ, {u"working color", u"ToYIQ", Route::Typed}},
+    {kModelLab, &ColorInterface::ToLab, {u"working color", u"ToLab", Route::Typed}},
+};
+
+constexpr std::int32_t kUniformFill = 1;
+constexpr std::int32_t kNoOutline = 0;
+
+HostFailure Failure(const StepName& name, std::u16string reason, bool hostGone = false) {
+    return HostFailure{{std::u16string(name.object), std::u16string(name.operation), name.route},
+                       std::move(reason),
+                       hostGone};
+}
+
+}  // namespace
+
+// One exchange: its objects live in this run's locals and are released when
+// it returns.
+class ColorExchange::Run {
+  public:
+    Run(ColorExchange& owner) : owner_(owner) {}
+
+    std::int64_t steps() const { return steps_; }
+    const ExchangeProgress& progress() const { return progress_; }
+
+    HostStatus exchange(bool isFill, bool isSet) {
+        if (!owner_.application_) {
+            HostResult<ObjectRef> created =
+                take(owner_.factory_.createInstance(kApplicationClass, kApplicationInterface),
+                     kCreateApplication);
+            TINTWICK_RETURN_IF_FAILED(created);
+            auto application = std::dynamic_pointer_cast<ApplicationInterface>(created.value());
+            if (!application) {
+                return Failure(kCreateApplication,
+                               u"the drawing application gave no application object.");
+            }
+            owner_.application_ = std::move(application);
+        }
+        // A local handle, so that the application stays usable to the end of
+        // this run whatever happens to the held one.
+        const std::shared_ptr<ApplicationInterface> application = owner_.application_;
+
+        if (HostStatus s = take(application->StartSwitch(true), kStartSwitch); !s) {
+            return s;
+        }
+        std::shared_ptr<DocumentInterface> document;
+        {
+            HostResult<ObjectRef> current =
+                nonNull(take(application->CurrentDocument(), kCurrentDocument), kCurrentDocument);
+            TINTWICK_RETURN_IF_FAILED(current);
+            HostResult<std::shared_ptr<DocumentInterface>> queried =
+                query<DocumentInterface>(*current.value(), kQueryDocument);
+            TINTWICK_RETURN_IF_FAILED(queried);
+            document = std::move(queried).value();
+        }
+        std::int32_t count = 0;
+        {
+            HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
+                nonNull(take(document->SelectedShapes(), kSelectedShapes), kSelectedShapes);
+            TINTWICK_RETURN_IF_FAILED(shapes);
+            HostResult<std::int32_t> counted = take(shapes.value()->ShapeCount(), kShapeCount);
+            TINTWICK_RETURN_IF_FAILED(counted);
+            count = counted.value();
+            if (count < 0) {
+                return Failure(kShapeCount,
+                               u"the drawing application counted fewer than no selected shapes.");
+            }
+        }
+        if (count == 0) {
+            zeros();
+            return {};
+        }
+        std::shared_ptr<ColorInterface> working;
+        {
+            HostResult<ObjectRef> created =
+                take(owner_.factory_.createInstance(kColorClass, kColorInterface), kCreateColour);
+            TINTWICK_RETURN_IF_FAILED(created);
+            working = std::dynamic_pointer_cast<ColorInterface>(created.value());
+            if (!working) {
+                return Failure(kCreateColour, u"the drawing application gave no color object.");
+            }
+        }
+        return isSet ? setPath(*document, std::move(working), isFill, count)
+                     : getPath(*document, *working, isFill);
+    }
+
+  private:
+    template <class T>
+    HostResult<T> take(HostResult<T>&& result, const StepName& name) {
+        ++steps_;
+        if (!result) {
+            // The exchange names the step as it took it; the host's reason stays.
+            HostFailure failure = std::move(result).failure();
+            failure.step = {std::u16string(name.object), std::u16string(name.operation),
+                            name.route};
+            if (failure.reason.empty()) {
+                failure.reason = u"the drawing application gave no reason.";
+            }
+            return failure;
+        }
+        return std::move(result);
+    }
+
+    // A successful step that gave no object counts as a failure of that step.
+    template <class T>
+    static HostResult<std::shared_ptr<T>> nonNull(HostResult<std::shared_ptr<T>>&& result,
+                                                  const StepName& name) {
+        if (result && !result.value()) {
+            return Failure(name, u"the drawing application gave no object.");
+        }
+        return std::move(result);
+    }
+
+    template <class I>
+    HostResult<std::shared_ptr<I>> query(HostObject& object, const StepName& name) {
+        return nonNull(take(QueryAs<I>(object), name), name);
+    }
+
+    // A member read by name whose value must be an object.
+    HostResult<ObjectRef> readObject(HostObject& object, std::u16string_view member,
+                                     const StepName& name) {
+        HostResult<Variant> value = take(object.invoke(member, {}), name);
+        TINTWICK_RETURN_IF_FAILED(value);
+        ObjectRef result = ObjectIn(value.value());
+        if (!result) {
+            return Failure(name, u"the drawing application gave no object for \"" +
+                                     std::u16string(member) + u"\".");
+        }
+        return result;
+    }
+
+    // A member read by name whose value must be a number.
+    HostResult<double> readNumber(HostObject& object, std::u16string_view member,
+                                  const StepName& name) {
+        HostResult<Variant> value = take(object.invoke(member, {}), name);
+        TINTWICK_RETURN_IF_FAILED(value);
+        if (const auto* i = std::get_if<std::int32_t>(&value.value())) {
+            return static_cast<double>(*i);
+        }
+        if (const auto* d = std::get_if<double>(&value.value())) {
+            return *d;
+        }
+        return Failure(name, u"the drawing application gave no number for \"" +
+                                 std::u16string(member) + u"\".");
+    }
+
+    // The shape's fill or outline colour as an object reached by name.
+    HostResult<ObjectRef> shapeColour(HostObject& shape, bool isFill) {
+        HostResult<ObjectRef> holder = isFill ? readObject(shape, u"Fill", kFillByName)
+                                              : readObject(shape, u"Outline", kOutlineByName);
+        if (!holder) {
+            return holder;
+        }
+        return isFill ? readObject(*holder.value(), u"UniformColor", kUniformColorByName)
+                      : readObject(*holder.value(), u"Color", kColorByName);
+    }
+
+    // Copies the shape's colour into the working colour when the guard lets it.
+    HostStatus guardAndCopy(HostObject& shape, ColorInterface& working, bool isFill) {
+        bool copy = false;
+        if (isFill) {
+            HostResult<ObjectRef> fill = readObject(shape, u"Fill", kFillByName);
+            TINTWICK_RETURN_IF_FAILED(fill);
+            HostResult<double> kind = readNumber(*fill.value(), u"Type", kTypeByName);
+            TINTWICK_RETURN_IF_FAILED(kind);
+            copy = kind.value() == kUniformFill;
+        } else {
+            HostResult<ObjectRef> outline = readObject(shape, u"Outline", kOutlineByName);
+            TINTWICK_RETURN_IF_FAILED(outline);
+            HostResult<std::shared_ptr<OutlineInterface>> typed =
+                query<OutlineInterface>(*outline.value(), kQueryOutline);
+            TINTWICK_RETURN_IF_FAILED(typed);
+            HostResult<std::int32_t> kind = take(typed.value()->OutlineKind(), kOutlineKind);
+            TINTWICK_RETURN_IF_FAILED(kind);
+            copy = kind.value() != kNoOutline;
+        }
+        if (!copy) {
+            return {};
+        }
+        HostResult<ObjectRef> colour = shapeColour(shape, isFill);
+        TINTWICK_RETURN_IF_FAILED(colour);
+        HostResult<std::shared_ptr<ColorInterface>> typed =
+            query<ColorInterface>(*colour.value(), isFill ? kQueryFillColour : kQueryOutlineColour);
+        TINTWICK_RETURN_IF_FAILED(typed);
+        return take(working.CopyFrom(*typed.value()), kCopyFrom);
+    }
+
+    // `count` is what the selection counted; an enumeration that gives more
+    // shapes than that is refused, so that a host cannot keep the exchange
+    // (and with it the window) busy without end.
+    HostStatus setPath(DocumentInterface& document, std::shared_ptr<ColorInterface> working,
+                       bool isFill, std::int32_t count) {
+        std::shared_ptr<Enumerator> enumerator;
+        {
+            HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
+                nonNull(take(document.SelectedShapes(), kSelectedShapes), kSelectedShapes);
+            TINTWICK_RETURN_IF_FAILED(shapes);
+            HostResult<std::shared_ptr<Enumerator>> opened =
+                nonNull(take(shapes.value()->newEnum(), kNewEnum), kNewEnum);
+            TINTWICK_RETURN_IF_FAILED(opened);
+            enumerator = std::move(opened).value();
+        }
+        progress_.selectedShapes = count;
+        std::int32_t enumerated = 0;
+        for (;;) {
+            HostResult<std::optional<Variant>> next = take(enumerator->Next(), kNext);
+            TINTWICK_RETURN_IF_FAILED(next);
+            if (!next.value()) {
+                return {};
+            }
+            const ObjectRef shape = ObjectIn(*next.value());
+            if (!shape) {
+                return Failure(kNext, u"the selection held something that is not a shape.");
+            }
+            if (enumerated++ == count) {
+                return Failure(kNext, u"the selection gave more shapes than it counted.");
+            }
+            if (HostStatus s = setShape(*shape, working, isFill); !s) {
+                return s;
+            }
+        }
+    }
+
+    HostStatus setShape(HostObject& shape, std::shared_ptr<ColorInterface>& working, bool isFill) {
+        if (HostStatus s = guardAndCopy(shape, *working, isFill); !s) {
+            return s;
+        }
+        HostResult<std::int32_t> recorded = take(working->ModelCode(), kModelCode);
+        TINTWICK_RETURN_IF_FAILED(recorded);
+        const std::int32_t model = recorded.value();
+        if (model != kModelRgb) {
+            if (HostStatus s = take(working->ToRGB(), kToRGB); !s) {
+                return s;
+            }
+        }
+        std::array<std::int32_t, 3> rgb{};
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<std::int32_t> value =
+                StrictInteger(owner_.editor_.componentText(i));
+            if (!value) {
+                const std::u16string box(kBoxNames[i]);
+                return HostFailure{{box, u"StrictInteger", Route::BoxText},
+                                   u"the " + box + u" does not hold a whole number.",
+                                   false};
+            }
+            rgb[i] = *value;
+        }
+        if (HostStatus s = take(working->SetRGB(rgb[0], rgb[1], rgb[2]), kSetRGB); !s) {
+            return s;
+        }
+        for (const ConversionBack& back : kConversionsBack) {
+            if (back.model == model) {
+                if (HostStatus s = take(((*working).*back.convert)(), back.name); !s) {
+                    return s;
+                }
+                break;
+            }
+        }
+        // Write back, whatever the fill or outline kind.
+        HostResult<ObjectRef> target = shapeColour(shape, isFill);
+        TINTWICK_RETURN_IF_FAILED(target);
+        const StepName& assign = isFill ? kCopyAssignFill : kCopyAssignOutline;
+        Argument reference{Variant(ObjectRef(working)), true};
+        HostResult<Variant> assigned =
+            take(target.value()->invoke(u"CopyAssign", std::span<Argument>(&reference, 1)), assign);
+        TINTWICK_RETURN_IF_FAILED(assigned);
+        ++progress_.shapesWritten;  // the shape holds the new color from here on
+        const ObjectRef back = ObjectIn(reference.value);
+        if (!back) {
+            return Failure(assign, u"the drawing application did not hand the working color back.");
+        }
+        HostResult<std::shared_ptr<ColorInterface>> taken =
+            query<ColorInterface>(*back, kQueryWorkingColour);
+        TINTWICK_RETURN_IF_FAILED(taken);
+        working = std::move(taken).value();
+        return {};
+    }
+
+    // Copies the selection's colour into the working colour when the guard lets it.
+    HostStatus getGuardAndCopy(DocumentInterface& document, ColorInterface& working, bool isFill) {
+        for (int pass = 0; pass < 2; ++pass) {
+            HostResult<std::shared_ptr<ShapeInterface>> shape =
+                nonNull(take(document.SelectionShape(), kSelectionShape), kSelectionShape);
+            TINTWICK_RETURN_IF_FAILED(shape);
+            std::shared_ptr<ColorInterface> colour;
+            if (isFill) {
+                HostResult<std::shared_ptr<FillInterface>> fill =
+                    nonNull(take(shape.value()->ShapeFill(), kShapeFill), kShapeFill);
+                TINTWICK_RETURN_IF_FAILED(fill);
+                if (pass == 0) {
+                    HostResult<std::int32_t> kind = take(fill.value()->FillKind(), kFillKind);
+                    TINTWICK_RETURN_IF_FAILED(kind);
+                    if (kind.value() != kUniformFill) {
+                        return {};
+                    }
+                    continue;
+                }
+                HostResult<std::shared_ptr<ColorInterface>> got =
+                    nonNull(take(fill.value()->FillColor(), kFillColor), kFillColor);
+                TINTWICK_RETURN_IF_FAILED(got);
+                colour = std::move(got).value();
+            } else {
+                HostResult<std::shared_ptr<OutlineInterface>> outline =
+                    nonNull(take(shape.value()->ShapeOutline(), kShapeOutline), kShapeOutline);
+                TINTWICK_RETURN_IF_FAILED(outline);
+                if (pass == 0) {
+                    HostResult<std::int32_t> kind =
+                        take(outline.value()->OutlineKind(), kOutlineKind);
+                    TINTWICK_RETURN_IF_FAILED(kind);
+                    if (kind.value() == kNoOutline) {
+                        return {};
+                    }
+                    continue;
+                }
+                HostResult<std::shared_ptr<ColorInterface>> got =
+                    nonNull(take(outline.value()->OutlineColor(), kOutlineColor), kOutlineColor);
+                TINTWICK_RETURN_IF_FAILED(got);
+                colour = std::move(got).value();
+            }
+            return take(working.CopyFrom(*colour), kCopyFrom);
+        }
+        return {};
+    }
+
+    HostStatus getPath(DocumentInterface& document, ColorInterface& working, bool isFill) {
+        if (HostStatus s = getGuardAndCopy(document, working, isFill); !s) {
+            return s;
+        }
+        HostResult<std::int32_t> model = take(working.ModelCode(), kModelCode);
+        TINTWICK_RETURN_IF_FAILED(model);
+        if (model.value() != kModelRgb) {
+            if (HostStatus s = take(working.ToRGB(), kToRGB); !s) {
+                return s;
+            }
+        }
+        model = take(working.ModelCode(), kModelCode);
+        TINTWICK_RETURN_IF_FAILED(model);
+        if (model.value() != kModelRgb) {
+            zeros();
+            return {};
+        }
+        for (int i = 0; i < 3; ++i) {
+            const ComponentRead& component = kComponentReads[i];
+            HostResult<std::int32_t> value = take((working.*component.read)(), component.name);
+            TINTWICK_RETURN_IF_FAILED(value);
+            // The boxes hold 0 to 255 in every state the editor leaves; a host
+            // value outside that is refused rather than written.
+            if (value.value() < 0 || value.value() > 255) {
+                return Failure(component.name,
+                               u"the drawing application gave a color component outside 0 to 255.");
+            }
+            owner_.editor_.setComponentText(i, DecimalText(value.value()));
+        }
+        owner_.editor_.RefreshHex();
+        return {};
+    }
+
+    void zeros() {
+        for (int i = 0; i < 3; ++i) {
+            owner_.editor_.setComponentText(i, u"0");
+        }
+        owner_.editor_.RefreshHex();
+    }
+
+    ColorExchange& owner_;
+    std::int64_t steps_ = 0;
+    ExchangeProgress progress_;
+};
+
+HostStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
+    const bool held = application_ != nullptr;
+    Run run(*this);
+    HostStatus status = run.exchange(isFill, isSet);
+    lastStepCount_ = run.steps();
+    lastProgress_ = run.progress();
+    if (!status && status.failure().hostGone) {
+        application_.reset();
+        // The held application object of a drawing application that was
+        // restarted since the last exchange fails at the very first step,
+        // before anything was read or written: obtain it again at once, so
+        // that the user's click reaches the running application.
+        if (held && run.steps() == 1) {
+            Run again(*this);
+            status = again.exchange(isFill, isSet);
+            lastStepCount_ += again.steps();
+            lastProgress_ = again.progress();
+            if (!status && status.failure().hostGone) {
+                application_.reset();
+            }
+        }
+    }
+    return status;
+}
+
+}  // namespace tintwick

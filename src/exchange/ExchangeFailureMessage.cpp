@@ -1,0 +1,93 @@
+#include "exchange/ExchangeFailureMessage.h"
+
+#include <string_view>
+
+#include "text/DecimalText.h"
+
+namespace tintwick {
+namespace {
+
+std::u16string_view RouteText(Route route) {
+    switch (route) {
+        case Route::Creation:
+            return u"creation";
+        case Route::Query:
+            return u"interface query";
+        case Route::Typed:
+            return u"typed call";
+        case Route::ByName:
+            return u"call by name";
+        case Route::Enumeration:
+            return u"enumeration";
+        case Route::BoxText:
+            return u"box text";
+    }
+    return u"";
+}
+
+// The reason as a sentence of its own.
+std::u16string Sentence(std::u16string_view reason) {
+    if (reason.empty()) {
+        return u"the drawing application gave no reason.";
+    }
+    std::u16string text(reason);
+    const char16_t last = text.back();
+    if (last != u'.' && last != u'!' && last != u'?') {
+        text += u'.';
+    }
+    return text;
+}
+
+std::u16string Count(std::int32_t n) {
+    return DecimalText(n);
+}
+
+// "57 of 300 shapes"
+std::u16string ShapesDone(const ExchangeProgress& progress) {
+    return Count(progress.shapesWritten) + u" of " + Count(progress.selectedShapes) +
+           (progress.selectedShapes == 1 ? u" shape" : u" shapes");
+}
+
+std::u16string FirstLine(bool isFill, bool isSet, const HostFailure& failure,
+                         const ExchangeProgress& progress) {
+    const std::u16string_view part = isFill ? u"fill" : u"outline";
+    const bool midway = isSet && progress.selectedShapes > 0 && progress.shapesWritten > 0;
+    if (midway && failure.hostGone) {
+        return u"The drawing application stopped answering after " + ShapesDone(progress) +
+               u" had their " + std::u16string(part) + u" set; the other shapes keep their colors.";
+    }
+    if (midway) {
+        return u"Setting the " + std::u16string(part) + u" color stopped after " +
+               ShapesDone(progress) + u": " + Sentence(failure.reason) +
+               u" The other shapes keep their colors.";
+    }
+    std::u16string text = isSet ? u"Could not set the " : u"Could not get the ";
+    text += part;
+    text += u" color: ";
+    text += Sentence(failure.reason);
+    if (isSet && progress.selectedShapes > 0) {
+        text += u" No shape was changed.";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const HostFailure& failure,
+                                      const ExchangeProgress& progress) {
+    std::u16string text = FirstLine(isFill, isSet, failure, progress);
+    if (!failure.step.operation.empty()) {
+        text += u"\nFailed step: ";
+        text += failure.step.operation;
+        if (!failure.step.object.empty()) {
+            text += u" on the ";
+            text += failure.step.object;
+        }
+        text += u" (";
+        text += RouteText(failure.step.route);
+        text += u").";
+    }
+    return text;
+}
+
+}  // namespace tintwick

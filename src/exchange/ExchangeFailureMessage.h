@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "exchange/ExchangeProgress.h"
+#include "automation/HostResult.h"
+
+namespace tintwick {
+
+// The user's words for a failed exchange: what happened and how far it got
+// on the first line, the failed step's technical name on the second, e.g.
+//   The drawing application stopped answering after 57 of 300 shapes had
+//   their fill set; the other shapes keep their colors.
+//   Failed step: CopyAssign on the fill color (call by name).
+// Meant for a plain-text message box; the reason may come from the host.
+std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const HostFailure& failure,
+                                      const ExchangeProgress& progress = {});
+
+}  // namespace tintwick

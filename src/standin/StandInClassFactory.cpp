@@ -1,0 +1,38 @@
+#include "standin/StandInClassFactory.h"
+
+#include <string>
+
+#include "automation/HostIdentifiers.h"
+#include "standin/StandInObjects.h"
+#include "automation/UnreachableClassFactory.h"
+
+namespace tintwick {
+
+HostResult<ObjectRef> StandInClassFactory::createInstance(const Guid& classId,
+                                                          const Guid& interfaceId) {
+    const std::shared_ptr<DrawingHost> host = host_.lock();
+    if (!host) {
+        return HostFailure{{u"class factory", u"CreateObject", Route::Creation},
+                           std::u16string(kUnreachableReason),
+                           false};
+    }
+    ObjectRef object;
+    if (classId == kApplicationClass) {
+        object = MakeStandInApplication(host);
+    } else if (classId == kColorClass) {
+        object = MakeStandInColor(host);
+    } else {
+        return HostFailure{{u"class factory", u"CreateObject", Route::Creation},
+                           u"the drawing application has no class " + GuidText(classId) + u".",
+                           false};
+    }
+    HostResult<ObjectRef> answer = object->queryInterface(interfaceId);
+    if (!answer) {
+        HostFailure failure = std::move(answer).failure();
+        failure.step = {u"class factory", u"CreateObject", Route::Creation};
+        return failure;
+    }
+    return answer;
+}
+
+}  // namespace tintwick

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "editor/ColorEditor.h"
+#include "editor/EditorView.h"
+#include "exchange/ExchangeEditor.h"
+#include "startup/StartupWindow.h"
+#include "window/Layouts.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace tintwick {
+
+class ClassFactory;
+class ColorExchange;
+class OuterEdgePlacement;
+class SwatchPicker;
+class SeparatorLine;
+class EditorBox;
+
+// The program's only window: the colour editor, the Get and Set buttons and
+// the hidden options menu. All places and sizes are twips, converted with the
+// screen's twips-per-pixel factors.
+class MainWindow : public QWidget, public EditorView, public ExchangeEditor, public StartupWindow {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ColorEditor& editor() { return editor_; }
+
+    // The drawing application the Get and Set buttons talk to. Without one
+    // the buttons report that it could not be reached. The factory must
+    // outlive the window or be replaced first.
+    void setClassFactory(ClassFactory& factory);
+
+    // ExchangeEditor (the component texts are shared with EditorView)
+    void RefreshHex() override { editor_.RefreshHex(); }
+
+    // Layout 2 or 3 for those indexes, layout 1 for every other value.
+    void ApplyLayout(std::int16_t index) override;
+    // Flips the always-on-top state; the window manager is asked first.
+    void ToggleOnTop() override;
+    // The swatch's mouse-up: right button (2) pops up the options menu.
+    void ShowOptionsMenu(std::int16_t button, std::int16_t shift, float x, float y);
+
+    // StartupWindow
+    float twipsPerPixelX() const override { return twipsPerPixelX_; }
+    float twipsPerPixelY() const override { return twipsPerPixelY_; }
+    void setCaption(std::u16string_view caption) override;
+    std::uintptr_t windowHandle() const override;
+    void SetOnTop(std::uintptr_t handle) override;
+    void setLeftTwips(float twips) override;
+    void setTopTwips(float twips) override;
+    void showUsageMessage(std::u16string_view title, std::u16string_view text) override;
+    void closeWindow() override;
+
+    // A position set before showing is applied when the window is first
+    // shown (see OuterEdgePlacement).
+    void setVisible(bool visible) override;
+
+    // EditorView
+    std::u16string componentText(int index) const override;
+    void setComponentText(int index, std::u16string_view text) override;
+    void selectComponentText(int index, int start, int length) override;
+    std::u16string hexText() const override;
+    void setHexText(std::u16string_view text) override;
+    void selectHexText(int start, int length) override;
+    void setSwatchColor(std::uint32_t colorValue) override;
+    bool isRgbMode() const override;
+    void selectRgbMode() override;
+    void selectHexMode() override;
+    void showInvalidHexMessage(std::u16string_view text) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void createControls();
+    void createMenu();
+    void setTabOrder();
+    QWidget* control(LayoutControl which) const;
+    // The default font, made smaller where a caption or the widest text of a
+    // box would not fit its control in one of the layouts.
+    void fitFont();
+    void placeTwips(QWidget* widget, float left, float top, float width, float height);
+    void setClientSizeTwips(float width, float height);
+    int componentIndexOf(QObject* object) const;
+    // The four buttons' Click: the exchange, then its failure, if any, shown.
+    void exchangeClicked(bool isFill, bool isSet);
+    ColorEditor editor_{*this};
+    std::unique_ptr<ClassFactory> defaultFactory_;
+    std::unique_ptr<ColorExchange> exchange_;
+    std::unique_ptr<OuterEdgePlacement> placement_;
+    float twipsPerPixelX_ = 15;
+    float twipsPerPixelY_ = 15;
+    QLabel* lblColor_ = nullptr;
+    SwatchPicker* swatchPicker_ = nullptr;  // the screen colour pick on the swatch
+    QRadioButton* optRGB_ = nullptr;
+    QRadioButton* optHex_ = nullptr;
+    std::array<EditorBox*, 3> txtC_{};
+    EditorBox* txtHex_ = nullptr;
+    QLabel* Label1_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QPushButton* cmdGetPaint_ = nullptr;
+    QPushButton* cmdGetPaper_ = nullptr;
+    QPushButton* cmdSetPaint_ = nullptr;
+    QPushButton* cmdSetPaper_ = nullptr;
+    SeparatorLine* xLine1_ = nullptr;
+
+    QMenu* mnuOpt_ = nullptr;
+    QAction* mnuOptTop_ = nullptr;
+    QAction* mnuOptBar1_ = nullptr;
+    std::array<QAction*, 3> mnuOptView_{};  // indexes 1 to 3
+};
+
+}  // namespace tintwick
