@@ -246,7 +246,7 @@ void SetFill(benchmark::State& state) {
     bench::BoxesOnlyEditor editor;
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
-    if (!exchange.ExchangeColor(true, false).ok() || factory.lastDirect() != direct) {
+    if (!exchange.ExchangeColor(kFill, kGet).ok() || factory.lastDirect() != direct) {
         state.SkipWithError("the first exchange failed");
         return;
     }
@@ -256,7 +256,7 @@ void SetFill(benchmark::State& state) {
     double floorUs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        if (!exchange.ExchangeColor(true, true).ok()) {
+        if (!exchange.ExchangeColor(kFill, kSet).ok()) {
             state.SkipWithError("the exchange failed");
             break;
         }

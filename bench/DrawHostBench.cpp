@@ -151,11 +151,11 @@ ExchangeTimes TimeSetFill() {
     bench::BoxesOnlyEditor editor;
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
-    if (!exchange.ExchangeColor(true, false).ok()) {
+    if (!exchange.ExchangeColor(kFill, kGet).ok()) {
         return {0, 0, "the first exchange failed"};
     }
     const auto start = Clock::now();
-    if (!exchange.ExchangeColor(true, true).ok()) {
+    if (!exchange.ExchangeColor(kFill, kSet).ok()) {
         return {0, 0, "the exchange failed"};
     }
     return {std::chrono::duration<double, std::micro>(Clock::now() - start).count(),

@@ -37,7 +37,7 @@ void SetFillOverSelectedShapes(benchmark::State& state) {
     ColorExchange exchange(factory, editor);
     std::int64_t steps = 0;
     for (auto _ : state) {
-        if (!exchange.ExchangeColor(true, true).ok()) {
+        if (!exchange.ExchangeColor(kFill, kSet).ok()) {
             state.SkipWithError("the exchange failed");
             break;
         }

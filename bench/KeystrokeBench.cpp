@@ -13,7 +13,7 @@ namespace {
 tintwick::MainWindow* form = nullptr;
 
 void TypeDigitInRgbMode(benchmark::State& state) {
-    auto* box = form->findChild<QLineEdit*>(QStringLiteral("txtC1"));
+    auto* box = form->findChild<QLineEdit*>(QStringLiteral("componentBox1"));
     box->setFocus(Qt::TabFocusReason);
     const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_7, Qt::Key_9};
     std::size_t i = 0;
@@ -31,7 +31,7 @@ BENCHMARK(TypeDigitInRgbMode)
     ->ReportAggregatesOnly(true);
 
 void TypeDigitInHexMode(benchmark::State& state) {
-    auto* hex = form->findChild<QLineEdit*>(QStringLiteral("txtHex"));
+    auto* hex = form->findChild<QLineEdit*>(QStringLiteral("hexBox"));
     hex->setFocus(Qt::TabFocusReason);
     const char digits[] = {'A', '3', 'F', '8'};
     std::size_t i = 0;

@@ -127,7 +127,7 @@ void SetFill(benchmark::State& state, Host host) {
     bench::BoxesOnlyEditor editor;
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
-    if (!exchange.ExchangeColor(true, false).ok()) {
+    if (!exchange.ExchangeColor(kFill, kGet).ok()) {
         state.SkipWithError("the first exchange failed");
         return;
     }
@@ -135,7 +135,7 @@ void SetFill(benchmark::State& state, Host host) {
     double exchangeUs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        if (!exchange.ExchangeColor(true, true).ok()) {
+        if (!exchange.ExchangeColor(kFill, kSet).ok()) {
             state.SkipWithError("the exchange failed");
             break;
         }

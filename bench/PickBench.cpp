@@ -77,7 +77,7 @@ BENCHMARK(ReadOnePixel)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAg
 // reads the pixel, the swatch repaints and the X server has the new picture.
 void MotionToRepaint(benchmark::State& state) {
     auto* picker = form->findChild<tintwick::SwatchPicker*>();
-    auto* swatch = form->findChild<QLabel*>(QStringLiteral("lblColor"));
+    auto* swatch = form->findChild<QLabel*>(QStringLiteral("swatch"));
     WarpTo(Spot(1));
     Sync();
     picker->picker().startFromKeyboard();
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     colours.setGeometry(400, 100, 200, 100);
     colours.show();
     PaintCounter counter;
-    window.findChild<QLabel*>(QStringLiteral("lblColor"))->installEventFilter(&counter);
+    window.findChild<QLabel*>(QStringLiteral("swatch"))->installEventFilter(&counter);
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 500) {

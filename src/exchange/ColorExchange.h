@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "automation/ClassFactory.h"
+#include "exchange/ExchangeArguments.h"
 #include "exchange/ExchangeEditor.h"
 #include "exchange/ExchangeProgress.h"
 #include "automation/HostInterfaces.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "exchange/ExchangeArguments.h"
 #include "exchange/ExchangeProgress.h"
 #include "automation/HostResult.h"
 

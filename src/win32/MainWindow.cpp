@@ -113,7 +113,7 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
     ready_ = false;
-    xLine1_.reset();
+    separatorLine_.reset();
     if (swatchTip_ != nullptr) {
         DestroyWindow(swatchTip_);
     }
@@ -121,8 +121,8 @@ MainWindow::~MainWindow() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    if (mnuOpt_ != nullptr) {
-        DestroyMenu(mnuOpt_);
+    if (optionsMenu_ != nullptr) {
+        DestroyMenu(optionsMenu_);
     }
     if (swatchBrush_ != nullptr) {
         DeleteObject(swatchBrush_);
@@ -151,44 +151,44 @@ void MainWindow::createControls() {
     // Created in Tab order: the dialog keys move the focus along the order
     // of creation. Where rectangles overlap, clipToStackingOrder decides who
     // is in front.
-    optRGB_ = make(0, L"BUTTON", L"RGB", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, kIdOptRgb);
+    rgbOption_ = make(0, L"BUTTON", L"RGB", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, kIdOptRgb);
     for (int i = 0; i < 3; ++i) {
-        txtC_[i] = make(WS_EX_CLIENTEDGE, L"EDIT", L"255", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP,
+        componentBoxes_[i] = make(WS_EX_CLIENTEDGE, L"EDIT", L"255", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP,
                         kIdTxtC0 + i);
-        SendMessageW(txtC_[i], EM_LIMITTEXT, 3, 0);
+        SendMessageW(componentBoxes_[i], EM_LIMITTEXT, 3, 0);
     }
-    optHex_ = make(0, L"BUTTON", L"Hex", BS_AUTORADIOBUTTON | WS_TABSTOP, kIdOptHex);
-    txtHex_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"FFFFFF", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP,
+    hexOption_ = make(0, L"BUTTON", L"Hex", BS_AUTORADIOBUTTON | WS_TABSTOP, kIdOptHex);
+    hexBox_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"FFFFFF", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP,
                    kIdTxtHex);
-    SendMessageW(txtHex_, EM_LIMITTEXT, 0, 0);  // as much as the box can hold
-    cmdGetPaint_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdGetPaint);
-    cmdGetPaper_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdGetPaper);
-    cmdSetPaint_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaint);
-    cmdSetPaper_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaper);
-    lblColor_ = make(0, L"STATIC", L"", SS_NOTIFY | WS_BORDER, kIdSwatch);
-    Label2_ = make(0, L"STATIC", L"Get Color:", SS_LEFTNOWORDWRAP, kIdLabel2);
-    Label1_ = make(0, L"STATIC", L"Set Color:", SS_LEFTNOWORDWRAP, kIdLabel1);
-    xLine1_ = std::make_unique<SeparatorLine>(hwnd_, twipsPerPixelX_, twipsPerPixelY_);
-    SendMessageW(optRGB_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(hexBox_, EM_LIMITTEXT, 0, 0);  // as much as the box can hold
+    getFillButton_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdGetPaint);
+    getOutlineButton_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdGetPaper);
+    setFillButton_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaint);
+    setOutlineButton_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaper);
+    swatch_ = make(0, L"STATIC", L"", SS_NOTIFY | WS_BORDER, kIdSwatch);
+    getRowLabel_ = make(0, L"STATIC", L"Get Color:", SS_LEFTNOWORDWRAP, kIdLabel2);
+    setRowLabel_ = make(0, L"STATIC", L"Set Color:", SS_LEFTNOWORDWRAP, kIdLabel1);
+    separatorLine_ = std::make_unique<SeparatorLine>(hwnd_, twipsPerPixelX_, twipsPerPixelY_);
+    SendMessageW(rgbOption_, BM_SETCHECK, BST_CHECKED, 0);
 
-    for (HWND box : {txtC_[0], txtC_[1], txtC_[2], txtHex_}) {
+    for (HWND box : {componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexBox_}) {
         SetWindowSubclass(box, &MainWindow::BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    SetWindowSubclass(lblColor_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(swatch_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
     swatchPicker_ =
-        std::make_unique<SwatchPickerWin>(lblColor_, static_cast<ExchangeEditor&>(*this));
+        std::make_unique<SwatchPickerWin>(swatch_, static_cast<ExchangeEditor&>(*this));
     addSwatchToolTip();
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
 }
 
 void MainWindow::createMenu() {
-    mnuOpt_ = CreatePopupMenu();
-    AppendMenuW(mnuOpt_, MF_STRING | MF_CHECKED, kMenuOnTop, L"Always on Top");
-    AppendMenuW(mnuOpt_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(mnuOpt_, MF_STRING | MF_CHECKED, kMenuView1, L"Default Layout");
-    AppendMenuW(mnuOpt_, MF_STRING, kMenuView1 + 1, L"Wide Layout 1");
-    AppendMenuW(mnuOpt_, MF_STRING, kMenuView1 + 2, L"Wide Layout 2");
+    optionsMenu_ = CreatePopupMenu();
+    AppendMenuW(optionsMenu_, MF_STRING | MF_CHECKED, kMenuOnTop, L"Always on Top");
+    AppendMenuW(optionsMenu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(optionsMenu_, MF_STRING | MF_CHECKED, kMenuView1, L"Default Layout");
+    AppendMenuW(optionsMenu_, MF_STRING, kMenuView1 + 1, L"Wide Layout 1");
+    AppendMenuW(optionsMenu_, MF_STRING, kMenuView1 + 2, L"Wide Layout 2");
 }
 
 void MainWindow::show() {
@@ -246,7 +246,7 @@ void MainWindow::addSwatchToolTip() {
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(lblColor_);
+    tool.uId = reinterpret_cast<UINT_PTR>(swatch_);
     tool.lpszText = text;
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -273,11 +273,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             handleCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == lblColor_ && swatchPicker_ &&
+            if (reinterpret_cast<HWND>(lParam) == swatch_ && swatchPicker_ &&
                 swatchPicker_->previewBrush() != nullptr) {
                 return reinterpret_cast<LRESULT>(swatchPicker_->previewBrush());
             }
-            if (reinterpret_cast<HWND>(lParam) == lblColor_ && swatchBrush_ != nullptr) {
+            if (reinterpret_cast<HWND>(lParam) == swatch_ && swatchBrush_ != nullptr) {
                 return reinterpret_cast<LRESULT>(swatchBrush_);
             }
             break;
@@ -302,7 +302,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // opens at the swatch, the place it belongs to.
             if (lParam == -1 && ready_) {
                 RECT swatch{};
-                GetWindowRect(lblColor_, &swatch);
+                GetWindowRect(swatch_, &swatch);
                 popUpOptionsMenu((swatch.left + swatch.right) / 2,
                                  (swatch.top + swatch.bottom) / 2);
             }
@@ -325,14 +325,14 @@ void MainWindow::handleCommand(int id, int code) {
     }
     if (id >= kIdTxtC0 && id <= kIdTxtC2) {
         const int index = id - kIdTxtC0;
-        if (code == EN_CHANGE && writing_ != txtC_[index]) {
+        if (code == EN_CHANGE && writing_ != componentBoxes_[index]) {
             editor_.componentChange(index);
         }
         return;
     }
     switch (id) {
         case kIdTxtHex:
-            if (code == EN_CHANGE && writing_ != txtHex_) {
+            if (code == EN_CHANGE && writing_ != hexBox_) {
                 editor_.hexChange();
             }
             break;
@@ -416,7 +416,7 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
         }
         case WM_KILLFOCUS: {
             const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
-            if (ready_ && box == txtHex_ && isOwnControl(reinterpret_cast<HWND>(wParam))) {
+            if (ready_ && box == hexBox_ && isOwnControl(reinterpret_cast<HWND>(wParam))) {
                 editor_.hexLostFocus();
             }
             return result;
@@ -499,18 +499,18 @@ void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, fl
 void MainWindow::popUpOptionsMenu(int x, int y) {
     // Without the window in front the menu would not close on a click elsewhere.
     SetForegroundWindow(hwnd_);
-    TrackPopupMenu(mnuOpt_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, hwnd_, nullptr);
+    TrackPopupMenu(optionsMenu_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, hwnd_, nullptr);
     PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
 void MainWindow::ToggleOnTop() {
-    const bool checked = (GetMenuState(mnuOpt_, kMenuOnTop, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    const bool checked = (GetMenuState(optionsMenu_, kMenuOnTop, MF_BYCOMMAND) & MF_CHECKED) != 0;
     if (checked) {
         ClearOnTop(windowHandle());
-        CheckMenuItem(mnuOpt_, kMenuOnTop, MF_BYCOMMAND | MF_UNCHECKED);
+        CheckMenuItem(optionsMenu_, kMenuOnTop, MF_BYCOMMAND | MF_UNCHECKED);
     } else {
         tintwick::SetOnTop(windowHandle());
-        CheckMenuItem(mnuOpt_, kMenuOnTop, MF_BYCOMMAND | MF_CHECKED);
+        CheckMenuItem(optionsMenu_, kMenuOnTop, MF_BYCOMMAND | MF_CHECKED);
     }
 }
 
@@ -531,18 +531,18 @@ void MainWindow::ApplyLayout(std::int16_t index) {
     const Layout& layout = LayoutFor(index);
     setClientSizeTwips(layout.clientWidth, layout.clientHeight);
     HWND const controls[kLayoutControlCount] = {
-        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_,     Label1_,
-        Label2_,      lblColor_,    optHex_,      optRGB_,          txtC_[0],
-        txtC_[1],     txtC_[2],     txtHex_,      xLine1_->handle()};
+        getFillButton_, getOutlineButton_, setFillButton_, setOutlineButton_,     setRowLabel_,
+        getRowLabel_,      swatch_,    hexOption_,      rgbOption_,          componentBoxes_[0],
+        componentBoxes_[1],     componentBoxes_[2],     hexBox_,      separatorLine_->handle()};
     for (const ControlPlacement& place : layout.controls) {
         HWND control = controls[static_cast<int>(place.control)];
         if (!place.caption.empty()) {
             SetWindowTextW(control, ToWide(place.caption).c_str());
         }
-        if (place.control == LayoutControl::xLine1) {
+        if (place.control == LayoutControl::separatorLine) {
             // Place and size as one change, so that the separator ends with
             // the layout's values rather than a stub of its old thickness.
-            xLine1_->setGeometryTwips(place.left, place.top, place.width, place.height);
+            separatorLine_->setGeometryTwips(place.left, place.top, place.width, place.height);
         } else {
             placeTwips(control, place.left, place.top, place.width, place.height);
         }
@@ -551,7 +551,7 @@ void MainWindow::ApplyLayout(std::int16_t index) {
     clipToStackingOrder();
     const std::int16_t checked = EffectiveLayoutIndex(index);
     for (int i = 1; i <= 3; ++i) {
-        CheckMenuItem(mnuOpt_, static_cast<UINT>(kMenuView1 + i - 1),
+        CheckMenuItem(optionsMenu_, static_cast<UINT>(kMenuView1 + i - 1),
                       MF_BYCOMMAND | (i == checked ? MF_CHECKED : MF_UNCHECKED));
     }
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -562,7 +562,7 @@ void MainWindow::clipToStackingOrder() {
     // they would cover is empty: they end where the box begins. (A region
     // would do as well, but the buttons repaint their focus through a plain
     // device context, which wine does not clip to the region.)
-    const std::pair<HWND, HWND> reachUnder[] = {{optRGB_, txtC_[0]}, {optHex_, txtHex_}};
+    const std::pair<HWND, HWND> reachUnder[] = {{rgbOption_, componentBoxes_[0]}, {hexOption_, hexBox_}};
     for (const auto& [option, box] : reachUnder) {
         RECT optionRect{};
         RECT boxRect{};
@@ -577,9 +577,9 @@ void MainWindow::clipToStackingOrder() {
         }
     }
     // Front to back.
-    HWND const stack[] = {xLine1_->handle(), cmdGetPaper_, cmdGetPaint_, cmdSetPaper_, cmdSetPaint_,
-                          txtHex_,           txtC_[2],     txtC_[1],     txtC_[0],     optHex_,
-                          optRGB_,           lblColor_,    Label2_,      Label1_};
+    HWND const stack[] = {separatorLine_->handle(), getOutlineButton_, getFillButton_, setOutlineButton_, setFillButton_,
+                          hexBox_,           componentBoxes_[2],     componentBoxes_[1],     componentBoxes_[0],     hexOption_,
+                          rgbOption_,           swatch_,    getRowLabel_,      setRowLabel_};
     RECT rects[std::size(stack)];
     for (std::size_t i = 0; i < std::size(stack); ++i) {
         GetWindowRect(stack[i], &rects[i]);
@@ -648,7 +648,7 @@ void MainWindow::closeWindow() {
 
 int MainWindow::componentIndexOf(HWND box) const {
     for (int i = 0; i < 3; ++i) {
-        if (txtC_[i] == box) {
+        if (componentBoxes_[i] == box) {
             return i;
         }
     }
@@ -681,27 +681,27 @@ void MainWindow::writeBox(HWND box, std::u16string_view text) {
 }
 
 std::u16string MainWindow::componentText(int index) const {
-    return WindowText(txtC_[index]);
+    return WindowText(componentBoxes_[index]);
 }
 
 void MainWindow::setComponentText(int index, std::u16string_view text) {
-    writeBox(txtC_[index], text);
+    writeBox(componentBoxes_[index], text);
 }
 
 void MainWindow::selectComponentText(int index, int start, int length) {
-    SendMessageW(txtC_[index], EM_SETSEL, start, start + length);
+    SendMessageW(componentBoxes_[index], EM_SETSEL, start, start + length);
 }
 
 std::u16string MainWindow::hexText() const {
-    return WindowText(txtHex_);
+    return WindowText(hexBox_);
 }
 
 void MainWindow::setHexText(std::u16string_view text) {
-    writeBox(txtHex_, text);
+    writeBox(hexBox_, text);
 }
 
 void MainWindow::selectHexText(int start, int length) {
-    SendMessageW(txtHex_, EM_SETSEL, start, start + length);
+    SendMessageW(hexBox_, EM_SETSEL, start, start + length);
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
@@ -714,21 +714,21 @@ void MainWindow::setSwatchColor(std::uint32_t colorValue) {
         DeleteObject(swatchBrush_);
     }
     swatchBrush_ = brush;
-    InvalidateRect(lblColor_, nullptr, TRUE);
+    InvalidateRect(swatch_, nullptr, TRUE);
 }
 
 bool MainWindow::isRgbMode() const {
-    return SendMessageW(optRGB_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(rgbOption_, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void MainWindow::selectRgbMode() {
-    SendMessageW(optRGB_, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(optHex_, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(rgbOption_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(hexOption_, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 void MainWindow::selectHexMode() {
-    SendMessageW(optHex_, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(optRGB_, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(hexOption_, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(rgbOption_, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 void MainWindow::showInvalidHexMessage(std::u16string_view text) {

@@ -9,20 +9,20 @@ namespace tintwick {
 // The controls whose place and size a layout sets, in the order the layout
 // sets them.
 enum class LayoutControl {
-    cmdGetPaint,
-    cmdGetPaper,
-    cmdSetPaint,
-    cmdSetPaper,
-    Label1,
-    Label2,
-    lblColor,
-    optHex,
-    optRGB,
-    txtC0,
-    txtC1,
-    txtC2,
-    txtHex,
-    xLine1,
+    getFillButton,
+    getOutlineButton,
+    setFillButton,
+    setOutlineButton,
+    setRowLabel,
+    getRowLabel,
+    swatch,
+    hexOption,
+    rgbOption,
+    componentBox0,
+    componentBox1,
+    componentBox2,
+    hexBox,
+    separatorLine,
 };
 inline constexpr int kLayoutControlCount = 14;
 

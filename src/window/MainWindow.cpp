@@ -128,46 +128,46 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls() {
     // Created back to front: a later sibling lies in front of an earlier one.
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label2_ = new QLabel(this);
-    Label2_->setObjectName(QStringLiteral("Label2"));
+    setRowLabel_ = new QLabel(this);
+    setRowLabel_->setObjectName(QStringLiteral("setRowLabel"));
+    getRowLabel_ = new QLabel(this);
+    getRowLabel_->setObjectName(QStringLiteral("getRowLabel"));
 
-    lblColor_ = new QLabel(this);
-    lblColor_->setObjectName(QStringLiteral("lblColor"));
-    lblColor_->setAccessibleName(QStringLiteral("Swatch"));
-    lblColor_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblColor_->setLineWidth(1);
-    lblColor_->setAutoFillBackground(true);
-    lblColor_->installEventFilter(this);
+    swatch_ = new QLabel(this);
+    swatch_->setObjectName(QStringLiteral("swatch"));
+    swatch_->setAccessibleName(QStringLiteral("Swatch"));
+    swatch_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    swatch_->setLineWidth(1);
+    swatch_->setAutoFillBackground(true);
+    swatch_->installEventFilter(this);
     // Owned by the swatch.
-    swatchPicker_ = new SwatchPicker(lblColor_, static_cast<ExchangeEditor&>(*this));
+    swatchPicker_ = new SwatchPicker(swatch_, static_cast<ExchangeEditor&>(*this));
 
-    optRGB_ = new QRadioButton(this);
-    optRGB_->setObjectName(QStringLiteral("optRGB"));
-    optRGB_->setChecked(true);
-    optHex_ = new QRadioButton(this);
-    optHex_->setObjectName(QStringLiteral("optHex"));
+    rgbOption_ = new QRadioButton(this);
+    rgbOption_->setObjectName(QStringLiteral("rgbOption"));
+    rgbOption_->setChecked(true);
+    hexOption_ = new QRadioButton(this);
+    hexOption_->setObjectName(QStringLiteral("hexOption"));
 
     static constexpr const char* kComponentNames[3] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
         auto* box = new EditorBox(QStringLiteral("255"), this);
-        box->setObjectName(QStringLiteral("txtC%1").arg(i));
+        box->setObjectName(QStringLiteral("componentBox%1").arg(i));
         box->setAccessibleName(QString::fromLatin1(kComponentNames[i]));
         box->setAlignment(Qt::AlignRight);
         box->setMaxLength(3);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, i] { editor_.componentChange(i); });
-        txtC_[i] = box;
+        componentBoxes_[i] = box;
     }
 
-    txtHex_ = new EditorBox(QStringLiteral("FFFFFF"), this);
-    txtHex_->setObjectName(QStringLiteral("txtHex"));
-    txtHex_->setAccessibleName(QStringLiteral("Hexadecimal"));
-    txtHex_->setAlignment(Qt::AlignLeft);
-    txtHex_->setMaxLength(32767 * 64);  // no practical limit on what can be typed or pasted
-    txtHex_->installEventFilter(this);
-    connect(txtHex_, &QLineEdit::textChanged, this, [this] { editor_.hexChange(); });
+    hexBox_ = new EditorBox(QStringLiteral("FFFFFF"), this);
+    hexBox_->setObjectName(QStringLiteral("hexBox"));
+    hexBox_->setAccessibleName(QStringLiteral("Hexadecimal"));
+    hexBox_->setAlignment(Qt::AlignLeft);
+    hexBox_->setMaxLength(32767 * 64);  // no practical limit on what can be typed or pasted
+    hexBox_->installEventFilter(this);
+    connect(hexBox_, &QLineEdit::textChanged, this, [this] { editor_.hexChange(); });
 
     auto makeButton = [this](const char* name, const char* accessibleName) {
         QPushButton* button = new QPushButton(this);
@@ -177,49 +177,49 @@ void MainWindow::createControls() {
         button->installEventFilter(this);  // Enter presses it, as Space does
         return button;
     };
-    cmdSetPaint_ = makeButton("cmdSetPaint", "Set fill color");
-    cmdSetPaper_ = makeButton("cmdSetPaper", "Set outline color");
-    cmdGetPaint_ = makeButton("cmdGetPaint", "Get fill color");
-    cmdGetPaper_ = makeButton("cmdGetPaper", "Get outline color");
-    connect(cmdGetPaint_, &QPushButton::clicked, this, [this] { exchangeClicked(true, false); });
-    connect(cmdGetPaper_, &QPushButton::clicked, this, [this] { exchangeClicked(false, false); });
-    connect(cmdSetPaint_, &QPushButton::clicked, this, [this] { exchangeClicked(true, true); });
-    connect(cmdSetPaper_, &QPushButton::clicked, this, [this] { exchangeClicked(false, true); });
+    setFillButton_ = makeButton("setFillButton", "Set fill color");
+    setOutlineButton_ = makeButton("setOutlineButton", "Set outline color");
+    getFillButton_ = makeButton("getFillButton", "Get fill color");
+    getOutlineButton_ = makeButton("getOutlineButton", "Get outline color");
+    connect(getFillButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kFill, kGet); });
+    connect(getOutlineButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kOutline, kGet); });
+    connect(setFillButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kFill, kSet); });
+    connect(setOutlineButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kOutline, kSet); });
 
-    xLine1_ = new SeparatorLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
-    xLine1_->setObjectName(QStringLiteral("xLine1"));
+    separatorLine_ = new SeparatorLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
+    separatorLine_->setObjectName(QStringLiteral("separatorLine"));
 
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
 }
 
 void MainWindow::createMenu() {
-    mnuOpt_ = new QMenu(QStringLiteral("Options"), this);
-    mnuOpt_->setObjectName(QStringLiteral("mnuOpt"));
+    optionsMenu_ = new QMenu(QStringLiteral("Options"), this);
+    optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
     // Its items are chosen with the left button; other buttons choose nothing.
-    mnuOpt_->installEventFilter(this);
-    mnuOptTop_ = mnuOpt_->addAction(QStringLiteral("Always on Top"));
-    mnuOptTop_->setObjectName(QStringLiteral("mnuOptTop"));
-    mnuOptTop_->setCheckable(true);
-    mnuOptTop_->setChecked(true);
-    connect(mnuOptTop_, &QAction::triggered, this, [this] {
+    optionsMenu_->installEventFilter(this);
+    onTopItem_ = optionsMenu_->addAction(QStringLiteral("Always on Top"));
+    onTopItem_->setObjectName(QStringLiteral("onTopItem"));
+    onTopItem_->setCheckable(true);
+    onTopItem_->setChecked(true);
+    connect(onTopItem_, &QAction::triggered, this, [this] {
         // Qt has already flipped the check mark of a checkable item; put it
         // back so that the toggle asks the window manager before it changes.
-        mnuOptTop_->setChecked(!mnuOptTop_->isChecked());
+        onTopItem_->setChecked(!onTopItem_->isChecked());
         ToggleOnTop();
     });
-    mnuOptBar1_ = mnuOpt_->addSeparator();
-    mnuOptBar1_->setObjectName(QStringLiteral("mnuOptBar1"));
+    menuSeparator_ = optionsMenu_->addSeparator();
+    menuSeparator_->setObjectName(QStringLiteral("menuSeparator"));
     static constexpr const char* kLayoutCaptions[3] = {"Default Layout", "Wide Layout 1",
                                                        "Wide Layout 2"};
     for (int i = 0; i < 3; ++i) {
-        QAction* item = mnuOpt_->addAction(QString::fromLatin1(kLayoutCaptions[i]));
-        item->setObjectName(QStringLiteral("mnuOptView%1").arg(i + 1));
+        QAction* item = optionsMenu_->addAction(QString::fromLatin1(kLayoutCaptions[i]));
+        item->setObjectName(QStringLiteral("layoutItem%1").arg(i + 1));
         item->setCheckable(true);
         item->setChecked(i == 0);
         const auto index = static_cast<std::int16_t>(i + 1);
         connect(item, &QAction::triggered, this, [this, index] { ApplyLayout(index); });
-        mnuOptView_[i] = item;
+        layoutItems_[i] = item;
     }
     // From the keyboard the menu opens at the swatch, the place it belongs to.
     for (const QKeySequence& keys :
@@ -227,13 +227,13 @@ void MainWindow::createMenu() {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this,
-                [this] { mnuOpt_->popup(lblColor_->mapToGlobal(lblColor_->rect().center())); });
+                [this] { optionsMenu_->popup(swatch_->mapToGlobal(swatch_->rect().center())); });
     }
 }
 
 void MainWindow::setTabOrder() {
-    QWidget* order[] = {optRGB_, txtC_[0],     txtC_[1],     txtC_[2],     optHex_,
-                        txtHex_, cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_};
+    QWidget* order[] = {rgbOption_, componentBoxes_[0],     componentBoxes_[1],     componentBoxes_[2],     hexOption_,
+                        hexBox_, getFillButton_, getOutlineButton_, setFillButton_, setOutlineButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -251,8 +251,8 @@ void MainWindow::setClientSizeTwips(float width, float height) {
 
 QWidget* MainWindow::control(LayoutControl which) const {
     QWidget* const controls[kLayoutControlCount] = {
-        cmdGetPaint_, cmdGetPaper_, cmdSetPaint_, cmdSetPaper_, Label1_,  Label2_, lblColor_,
-        optHex_,      optRGB_,      txtC_[0],     txtC_[1],     txtC_[2], txtHex_, xLine1_};
+        getFillButton_, getOutlineButton_, setFillButton_, setOutlineButton_, setRowLabel_,  getRowLabel_, swatch_,
+        hexOption_,      rgbOption_,      componentBoxes_[0],     componentBoxes_[1],     componentBoxes_[2], hexBox_, separatorLine_};
     return controls[static_cast<int>(which)];
 }
 
@@ -286,7 +286,7 @@ void MainWindow::fitFont() {
                 }
             }
             TextNeed need{QString(), TextRoom(*widget, own, cover)};
-            if (widget == txtHex_) {
+            if (widget == hexBox_) {
                 need.maxCharacters = 6;
                 need.hexDigits = true;
             } else if (componentIndexOf(const_cast<QWidget*>(widget)) >= 0) {
@@ -321,30 +321,30 @@ void MainWindow::ApplyLayout(std::int16_t index) {
                 }
             }
         }
-        if (widget == xLine1_) {
+        if (widget == separatorLine_) {
             // Place and size as one change, so the separator ends with the
             // layout's values: applied one at a time, the new height of a wide
             // layout would first snap back to a horizontal line's thickness
             // and leave a two-pixel stub instead of the vertical line.
-            xLine1_->setGeometryTwips(place.left, place.top, place.width, place.height);
+            separatorLine_->setGeometryTwips(place.left, place.top, place.width, place.height);
         } else {
             placeTwips(widget, place.left, place.top, place.width, place.height);
         }
         widget->setVisible(true);
     }
     const std::int16_t checked = EffectiveLayoutIndex(index);
-    for (int i = 1; i <= static_cast<int>(mnuOptView_.size()); ++i) {
-        mnuOptView_[i - 1]->setChecked(i == checked);
+    for (int i = 1; i <= static_cast<int>(layoutItems_.size()); ++i) {
+        layoutItems_[i - 1]->setChecked(i == checked);
     }
 }
 
 void MainWindow::ToggleOnTop() {
-    if (mnuOptTop_->isChecked()) {
+    if (onTopItem_->isChecked()) {
         ClearOnTop(windowHandle());
-        mnuOptTop_->setChecked(false);
+        onTopItem_->setChecked(false);
     } else {
         SetOnTop(windowHandle());
-        mnuOptTop_->setChecked(true);
+        onTopItem_->setChecked(true);
     }
 }
 
@@ -387,7 +387,7 @@ void MainWindow::closeWindow() {
 
 void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/, float /*y*/) {
     if (button == 2) {
-        mnuOpt_->popup(QCursor::pos());
+        optionsMenu_->popup(QCursor::pos());
     }
 }
 
@@ -398,13 +398,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
                 if (component >= 0) {
                     editor_.componentGotFocus(component);
-                } else if (watched == txtHex_) {
+                } else if (watched == hexBox_) {
                     editor_.hexGotFocus();
                 }
             }
             break;
         case QEvent::FocusOut:
-            if (watched == txtHex_ &&
+            if (watched == hexBox_ &&
                 IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
                 editor_.hexLostFocus();
             }
@@ -429,11 +429,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (watched == mnuOpt_ &&
+            if (watched == optionsMenu_ &&
                 static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
                 return true;
             }
-            if (watched == lblColor_) {
+            if (watched == swatch_) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 const QPointF at = mouse->position();
                 ShowOptionsMenu(MouseButtonCode(mouse->button()), ShiftMask(mouse->modifiers()),
@@ -449,7 +449,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 int MainWindow::componentIndexOf(QObject* object) const {
     for (int i = 0; i < 3; ++i) {
-        if (txtC_[i] == object) {
+        if (componentBoxes_[i] == object) {
             return i;
         }
     }
@@ -457,49 +457,49 @@ int MainWindow::componentIndexOf(QObject* object) const {
 }
 
 std::u16string MainWindow::componentText(int index) const {
-    return ToU16(txtC_[index]->text());
+    return ToU16(componentBoxes_[index]->text());
 }
 
 void MainWindow::setComponentText(int index, std::u16string_view text) {
-    txtC_[index]->writeText(ToQString(text));
+    componentBoxes_[index]->writeText(ToQString(text));
 }
 
 void MainWindow::selectComponentText(int index, int start, int length) {
-    txtC_[index]->setSelection(start, length);
+    componentBoxes_[index]->setSelection(start, length);
 }
 
 std::u16string MainWindow::hexText() const {
-    return ToU16(txtHex_->text());
+    return ToU16(hexBox_->text());
 }
 
 void MainWindow::setHexText(std::u16string_view text) {
-    txtHex_->writeText(ToQString(text));
+    hexBox_->writeText(ToQString(text));
 }
 
 void MainWindow::selectHexText(int start, int length) {
-    txtHex_->setSelection(start, length);
+    hexBox_->setSelection(start, length);
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
     const QColor color(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF);
-    QPalette palette = lblColor_->palette();
+    QPalette palette = swatch_->palette();
     palette.setColor(QPalette::Window, color);
-    lblColor_->setPalette(palette);
-    lblColor_->setAccessibleDescription(
+    swatch_->setPalette(palette);
+    swatch_->setAccessibleDescription(
         color.name(QColor::HexRgb).toUpper() + swatchPicker_->descriptionNote(color) +
         QStringLiteral(". The right mouse button opens the options."));
 }
 
 bool MainWindow::isRgbMode() const {
-    return optRGB_->isChecked();
+    return rgbOption_->isChecked();
 }
 
 void MainWindow::selectRgbMode() {
-    optRGB_->setChecked(true);
+    rgbOption_->setChecked(true);
 }
 
 void MainWindow::selectHexMode() {
-    optHex_->setChecked(true);
+    hexOption_->setChecked(true);
 }
 
 void MainWindow::showInvalidHexMessage(std::u16string_view text) {

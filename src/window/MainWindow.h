@@ -105,24 +105,24 @@ class MainWindow : public QWidget, public EditorView, public ExchangeEditor, pub
     std::unique_ptr<OuterEdgePlacement> placement_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
-    QLabel* lblColor_ = nullptr;
+    QLabel* swatch_ = nullptr;
     SwatchPicker* swatchPicker_ = nullptr;  // the screen colour pick on the swatch
-    QRadioButton* optRGB_ = nullptr;
-    QRadioButton* optHex_ = nullptr;
-    std::array<EditorBox*, 3> txtC_{};
-    EditorBox* txtHex_ = nullptr;
-    QLabel* Label1_ = nullptr;
-    QLabel* Label2_ = nullptr;
-    QPushButton* cmdGetPaint_ = nullptr;
-    QPushButton* cmdGetPaper_ = nullptr;
-    QPushButton* cmdSetPaint_ = nullptr;
-    QPushButton* cmdSetPaper_ = nullptr;
-    SeparatorLine* xLine1_ = nullptr;
+    QRadioButton* rgbOption_ = nullptr;
+    QRadioButton* hexOption_ = nullptr;
+    std::array<EditorBox*, 3> componentBoxes_{};
+    EditorBox* hexBox_ = nullptr;
+    QLabel* setRowLabel_ = nullptr;
+    QLabel* getRowLabel_ = nullptr;
+    QPushButton* getFillButton_ = nullptr;
+    QPushButton* getOutlineButton_ = nullptr;
+    QPushButton* setFillButton_ = nullptr;
+    QPushButton* setOutlineButton_ = nullptr;
+    SeparatorLine* separatorLine_ = nullptr;
 
-    QMenu* mnuOpt_ = nullptr;
-    QAction* mnuOptTop_ = nullptr;
-    QAction* mnuOptBar1_ = nullptr;
-    std::array<QAction*, 3> mnuOptView_{};  // indexes 1 to 3
+    QMenu* optionsMenu_ = nullptr;
+    QAction* onTopItem_ = nullptr;
+    QAction* menuSeparator_ = nullptr;
+    std::array<QAction*, 3> layoutItems_{};  // indexes 1 to 3
 };
 
 }  // namespace tintwick

@@ -41,7 +41,7 @@ HostStatus GetFill(BusClassFactory& factory) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    return exchange.ExchangeColor(true, false);
+    return exchange.ExchangeColor(kFill, kGet);
 }
 
 TEST(BusDirectTest, TheSocketLiesInAFolderOnlyTheUserMayEnter) {
@@ -201,7 +201,7 @@ TEST(BusDirectTest, TheNextClickAfterTheSessionBusCameBackReachesTheHost) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    ASSERT_TRUE(exchange.ExchangeColor(true, false).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kGet).ok());
 
     for (const bool clickWhileDown : {true, false}) {
         SCOPED_TRACE(clickWhileDown ? "a click while the bus is down" : "no click meanwhile");
@@ -209,7 +209,7 @@ TEST(BusDirectTest, TheNextClickAfterTheSessionBusCameBackReachesTheHost) {
         bus.stop();
         host.reset();
         if (clickWhileDown) {
-            const HostStatus meanwhile = exchange.ExchangeColor(true, false);
+            const HostStatus meanwhile = exchange.ExchangeColor(kFill, kGet);
             ASSERT_FALSE(meanwhile.ok());
             EXPECT_EQ(meanwhile.failure().reason, kUnreachableReason);
         }
@@ -218,7 +218,7 @@ TEST(BusDirectTest, TheNextClickAfterTheSessionBusCameBackReachesTheHost) {
         host = std::make_unique<TestHostProcess>();
         ASSERT_TRUE(host->start({QStringLiteral("--scenario"), QStringLiteral("one")}));
         editor.show(10, 20, 30);
-        const HostStatus after = exchange.ExchangeColor(true, false);
+        const HostStatus after = exchange.ExchangeColor(kFill, kGet);
         EXPECT_TRUE(after.ok()) << Narrow(after ? std::u16string() : after.failure().reason);
         EXPECT_TRUE(factory.lastDirect());
     }

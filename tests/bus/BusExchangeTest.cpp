@@ -88,7 +88,7 @@ TEST_F(BusExchangeTest, SetFillOverModels523KeepsEachModelInTheHostAndLeavesTheE
     const auto boxesBefore = editor.view.components;
     const auto hexBefore = editor.view.hex;
     ColorExchange exchange(factory, editor);
-    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kSet).ok());
     EXPECT_EQ(editor.view.components, boxesBefore);
     EXPECT_EQ(editor.view.hex, hexBefore);
 
@@ -112,7 +112,7 @@ TEST_F(BusExchangeTest, NonUniformFillAfterModel2IsWrittenInModel2) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kSet).ok());
     const std::vector<std::string> shapes = HostShapes();
     ASSERT_EQ(shapes.size(), 2u);
     const std::vector<int> second = Numbers(shapes[1]);
@@ -179,7 +179,7 @@ TEST_F(BusExchangeTest, NoHostNoBusOrNoSessionAtAllFailsSayingSo) {
         FakeExchangeEditor editor;
         editor.show(10, 20, 30);
         ColorExchange exchange(factory, editor);
-        const HostStatus status = exchange.ExchangeColor(true, false);
+        const HostStatus status = exchange.ExchangeColor(kFill, kGet);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.failure().reason, row.reason);
         EXPECT_EQ(status.failure().step.operation, u"CreateObject");
@@ -198,7 +198,7 @@ TEST_F(BusExchangeTest, HostKilledDuringASetStopsThereAndTheNextHostServes) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    const HostStatus status = exchange.ExchangeColor(true, true);
+    const HostStatus status = exchange.ExchangeColor(kFill, kSet);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.failure().hostGone);
     EXPECT_EQ(status.failure().reason, kUnreachableReason);
@@ -219,7 +219,7 @@ TEST_F(BusExchangeTest, HostKilledDuringASetStopsThereAndTheNextHostServes) {
     // A host that comes back serves the very next exchange.
     host.stop();
     startHost({QStringLiteral("--scenario"), QStringLiteral("many:20")});
-    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kSet).ok());
     EXPECT_EQ(HostShapes(), complete.shapes);
 }
 
@@ -229,12 +229,12 @@ TEST_F(BusExchangeTest, HostReplacedBetweenExchangesIsObtainedAgain) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    ASSERT_TRUE(exchange.ExchangeColor(false, false).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kOutline, kGet).ok());
     host.stop();
     startHost({QStringLiteral("--scenario"), QStringLiteral("one")});
     // The held application object belonged to the host that left: the very
     // next exchange finds it gone at its first step and reaches the new host.
-    EXPECT_TRUE(exchange.ExchangeColor(false, false).ok());
+    EXPECT_TRUE(exchange.ExchangeColor(kOutline, kGet).ok());
     EXPECT_TRUE(exchange.holdsApplication());
 }
 
@@ -248,7 +248,7 @@ TEST_F(BusExchangeTest, HungHostFailsTheStepAfterTheTimeout) {
     ColorExchange exchange(factory, editor);
     QElapsedTimer clock;
     clock.start();
-    const HostStatus status = exchange.ExchangeColor(true, false);
+    const HostStatus status = exchange.ExchangeColor(kFill, kGet);
     const qint64 elapsed = clock.elapsed();
     ASSERT_FALSE(status.ok());
     EXPECT_FALSE(status.failure().hostGone);
@@ -289,7 +289,7 @@ TEST_F(BusExchangeTest, ALongSetReleasesAsItGoes) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    ASSERT_TRUE(exchange.ExchangeColor(true, true).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kSet).ok());
     // Without going back to the event loop: only the last batch is waiting.
     const HostCounts counts = HostDiagnostics();
     EXPECT_GT(counts.exported, 1);

@@ -46,7 +46,7 @@ TEST(BusFakePeerTest, MalformedOrRefusedRepliesFailTheStepWithAPlainReason) {
             FakeExchangeEditor editor;
             editor.show(10, 20, 30);
             ColorExchange exchange(factory, editor);
-            const HostStatus status = exchange.ExchangeColor(true, false);
+            const HostStatus status = exchange.ExchangeColor(kFill, kGet);
             ASSERT_FALSE(status.ok());
             EXPECT_FALSE(status.failure().hostGone);
             EXPECT_EQ(status.failure().step.operation, u"CreateObject");
@@ -237,7 +237,7 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    ASSERT_TRUE(exchange.ExchangeColor(true, false).ok());
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kGet).ok());
 
     const QString theirApplication = rawCreate(kApplicationClass, kApplicationInterface);
     const QString theirColour = rawCreate(kColorClass, kColorInterface);
@@ -300,8 +300,8 @@ TEST_F(BusHostGuardTest, RandomCallsFromAnotherClientNeverBringTheHostDown) {
     // The host still serves, and what the other client did never touched
     // this client's objects.
     EXPECT_TRUE(mine->ModelCode().ok());
-    EXPECT_TRUE(exchange.ExchangeColor(true, true).ok());
-    EXPECT_TRUE(exchange.ExchangeColor(false, false).ok());
+    EXPECT_TRUE(exchange.ExchangeColor(kFill, kSet).ok());
+    EXPECT_TRUE(exchange.ExchangeColor(kOutline, kGet).ok());
 }
 
 }  // namespace

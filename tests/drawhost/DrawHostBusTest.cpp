@@ -43,13 +43,13 @@ class DrawHostBusTest : public QObject {
         test::FixedEditor editor;
         ColorExchange exchange(factory, editor);
         // The host takes its names once it has started.
-        QTRY_VERIFY_WITH_TIMEOUT(exchange.ExchangeColor(true, false).ok(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(exchange.ExchangeColor(kFill, kGet).ok(), 20000);
         QCOMPARE(editor.components, (std::array<std::u16string, 3>{u"255", u"102", u"0"}));
 
         editor.components = {u"0", u"0", u"255"};
-        QVERIFY(exchange.ExchangeColor(true, true).ok());
+        QVERIFY(exchange.ExchangeColor(kFill, kSet).ok());
         editor.components = {u"9", u"9", u"9"};
-        QVERIFY(exchange.ExchangeColor(true, false).ok());
+        QVERIFY(exchange.ExchangeColor(kFill, kGet).ok());
         QCOMPARE(editor.components, (std::array<std::u16string, 3>{u"0", u"0", u"255"}));
     }
 

@@ -226,7 +226,7 @@ class DrawHostWindowTest : public QObject {
         editor.components = {u"0", u"0", u"255"};
         ColorExchange exchange(factory, editor);
         counter.paints = 0;
-        QVERIFY(exchange.ExchangeColor(true, true).ok());
+        QVERIFY(exchange.ExchangeColor(kFill, kSet).ok());
         QTRY_COMPARE(panelRows(), QStringList{"C (rectangle)\nFill: RGB 0, 0, 255\nOutline: none"});
         QTRY_VERIFY(counter.paints > 0);
         QCOMPARE(canvasPixel({225, 35}), QColor(0, 0, 255));

@@ -231,9 +231,9 @@ TEST(ExchangeNoDocument, TheFailureSaysThereIsNoOpenDocument) {
     StandInClassFactory factory(host);
     FakeExchangeEditor editor;
     ColorExchange exchange(factory, editor);
-    const HostStatus status = exchange.ExchangeColor(true, false);
+    const HostStatus status = exchange.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(ExchangeFailureMessage(true, false, status.failure()),
+    EXPECT_EQ(ExchangeFailureMessage(kFill, kGet, status.failure()),
               u"Could not get the fill color: the drawing application has no open document.\n"
               u"Failed step: CurrentDocument on the application (typed call).");
     EXPECT_TRUE(exchange.holdsApplication());

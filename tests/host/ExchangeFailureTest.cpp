@@ -104,9 +104,9 @@ TEST(ExchangeFailure, AfterAnOrdinaryFailureTheApplicationIsKept) {
     ExchangeRig rig;
     Prepare(rig, {"OneShape", OneShape});
     rig.recorder.failAt(3);  // CurrentDocument
-    ASSERT_FALSE(rig.exchange.ExchangeColor(true, true).ok());
+    ASSERT_FALSE(rig.exchange.ExchangeColor(kFill, kSet).ok());
     rig.recorder.clear();
-    ASSERT_TRUE(rig.exchange.ExchangeColor(true, true).ok());
+    ASSERT_TRUE(rig.exchange.ExchangeColor(kFill, kSet).ok());
     EXPECT_EQ(rig.recorder.log().front(), "typed: application.StartSwitch(true)");
 }
 
@@ -137,14 +137,14 @@ TEST(ExchangeFailure, WhenTheHostHasGoneTheNextExchangeCreatesTheApplicationAgai
 TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
     ExchangeRig rig;
     Prepare(rig, {"OneShape", OneShape});
-    ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
+    ASSERT_TRUE(rig.exchange.ExchangeColor(kFill, kGet).ok());
 
     rig.document = nullptr;
     rig.host.reset();  // the drawing application quits
     // The held application fails at once; it is obtained again within the
     // same exchange, and there is none to be had.
     rig.recorder.clear();
-    HostStatus status = rig.exchange.ExchangeColor(true, false);
+    HostStatus status = rig.exchange.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(rig.recorder.log(),
               (std::vector<std::string>{
@@ -159,7 +159,7 @@ TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
     restarted->newDocument(u"Drawing 2").addShape(UniformShape(RgbColor(1, 2, 3)));
     restarted->currentDocument()->selectAll();
     rig.standIn.attach(restarted);
-    ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
+    ASSERT_TRUE(rig.exchange.ExchangeColor(kFill, kGet).ok());
     EXPECT_EQ(rig.editor.view.components, (std::array<std::u16string, 3>{u"1", u"2", u"3"}));
 
     // Restarted between two exchanges: the very next click reaches the new one.
@@ -169,7 +169,7 @@ TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
     rig.standIn.attach(again);
     restarted.reset();
     rig.recorder.clear();
-    ASSERT_TRUE(rig.exchange.ExchangeColor(true, false).ok());
+    ASSERT_TRUE(rig.exchange.ExchangeColor(kFill, kGet).ok());
     EXPECT_EQ(rig.editor.view.components, (std::array<std::u16string, 3>{u"4", u"5", u"6"}));
     const std::vector<std::string> log = rig.recorder.log();
     ASSERT_GE(log.size(), 3u);
@@ -192,7 +192,7 @@ TEST(ExchangeFailure, ASelectionThatGivesMoreShapesThanItCountedEndsTheSet) {
             rig.document->addToSelection(late);
         }
     });
-    const HostStatus status = rig.exchange.ExchangeColor(true, true);
+    const HostStatus status = rig.exchange.ExchangeColor(kFill, kSet);
     rig.recorder.onEntry(nullptr);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.failure().step, (HostStep{u"enumerator", u"Next", Route::Enumeration}));
@@ -209,7 +209,7 @@ TEST(ExchangeFailure, ARefusedBoxTextEndsTheSetBeforeTheHostIsWritten) {
         Prepare(rig, {"OneShape", OneShape});
         const std::vector<Shape> before = rig.document->shapes();
         rig.editor.view.components[box] = u"1 2";  // no box the editor keeps holds this
-        const HostStatus status = rig.exchange.ExchangeColor(true, true);
+        const HostStatus status = rig.exchange.ExchangeColor(kFill, kSet);
         ASSERT_FALSE(status.ok());
         const std::u16string names[] = {u"red box", u"green box", u"blue box"};
         EXPECT_EQ(status.failure().step, (HostStep{names[box], u"StrictInteger", Route::BoxText}));

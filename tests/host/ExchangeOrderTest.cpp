@@ -237,7 +237,7 @@ TEST(ExchangeOrder, ObjectsOfAnExchangeAreReleasedWhenItEnds) {
         StandInClassFactory factory(rig.host);
         FakeExchangeEditor editor;
         ColorExchange exchange(factory, editor);
-        ASSERT_TRUE(exchange.ExchangeColor(true, false).ok());
+        ASSERT_TRUE(exchange.ExchangeColor(kFill, kGet).ok());
         EXPECT_EQ(rig.host->liveObjectCount(), 1);
     }
     EXPECT_EQ(rig.host->liveObjectCount(), 0);

@@ -301,13 +301,13 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
         TestOffice::instance().kill();
     });
     killedEditor.show(10, 20, 30);
-    const HostStatus status = killed.ExchangeColor(true, true);
+    const HostStatus status = killed.ExchangeColor(kFill, kSet);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.failure().hostGone);
     EXPECT_NE(
-        ExchangeFailureMessage(true, true, status.failure()).find(u"LibreOffice has gone away"),
+        ExchangeFailureMessage(kFill, kSet, status.failure()).find(u"LibreOffice has gone away"),
         std::u16string::npos)
-        << Narrow(ExchangeFailureMessage(true, true, status.failure()));
+        << Narrow(ExchangeFailureMessage(kFill, kSet, status.failure()));
     ASSERT_EQ(atKill.size(), std::size_t(kShapes));
     for (int i = 0; i < kShapes; ++i) {
         EXPECT_EQ(atKill[i].fillColor, i < kWritten ? 0x0A141E : 0x3366CC) << "shape " << i;
@@ -315,7 +315,7 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
 
     // With LibreOffice gone the next click fails at once, and the bridge stays.
     killedEditor.show(10, 20, 30);
-    const HostStatus next = killed.ExchangeColor(true, false);
+    const HostStatus next = killed.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(next.ok());
     EXPECT_TRUE(bridge.running());
 
@@ -325,7 +325,7 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
     const Shape fresh =
         AddShape(document, {Form::Rectangle, Fill::Solid, 0x5A5B5C, Line::Solid, 0});
     Select(document, {fresh});
-    const HostStatus again = killed.ExchangeColor(true, false);
+    const HostStatus again = killed.ExchangeColor(kFill, kGet);
     ASSERT_TRUE(again.ok()) << Narrow(again.failure().reason);
     EXPECT_EQ(killedEditor.view.components, BoxesOf(0x5A5B5C));
 }

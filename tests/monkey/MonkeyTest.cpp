@@ -39,8 +39,8 @@ class MonkeyTest : public QObject {
     T* child(const QString& name) {
         return form->findChild<T*>(name);
     }
-    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
-    QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("txtHex")); }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i)); }
+    QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("hexBox")); }
     std::u16string componentTexts() const {
         return form->componentText(0) + u"," + form->componentText(1) + u"," +
                form->componentText(2);
@@ -110,8 +110,8 @@ class MonkeyTest : public QObject {
             trail += QStringLiteral("tab; ");
             QTest::keyClick(form.get(), pick(2) ? Qt::Key_Tab : Qt::Key_Backtab);
         } else if (kind < 85) {
-            static const char* targets[] = {"txtC0",  "txtC1",  "txtC2",
-                                            "txtHex", "optRGB", "optHex"};
+            static const char* targets[] = {"componentBox0",  "componentBox1",  "componentBox2",
+                                            "hexBox", "rgbOption", "hexOption"};
             const char* name = targets[pick(6)];
             trail += QStringLiteral("click %1; ").arg(QLatin1String(name));
             QWidget* target = child<QWidget>(QLatin1String(name));
@@ -130,16 +130,16 @@ class MonkeyTest : public QObject {
         } else if (kind < 89) {
             const int item = 1 + pick(3);
             trail += QStringLiteral("layout %1; ").arg(item);
-            child<QAction>(QStringLiteral("mnuOptView%1").arg(item))->trigger();
+            child<QAction>(QStringLiteral("layoutItem%1").arg(item))->trigger();
         } else if (kind < 91) {
             trail += QStringLiteral("always on top; ");
-            child<QAction>(QStringLiteral("mnuOptTop"))->trigger();
+            child<QAction>(QStringLiteral("onTopItem"))->trigger();
         } else if (kind < 93) {
             trail += QStringLiteral("reselect; ");
             reselect();
         } else {
-            static const char* buttons[] = {"cmdGetPaint", "cmdGetPaper", "cmdSetPaint",
-                                            "cmdSetPaper"};
+            static const char* buttons[] = {"getFillButton", "getOutlineButton", "setFillButton",
+                                            "setOutlineButton"};
             const char* name = buttons[pick(4)];
             trail += QStringLiteral("%1; ").arg(QLatin1String(name));
             const std::u16string before = form->componentText(0) + form->componentText(1) +
@@ -202,7 +202,7 @@ class MonkeyTest : public QObject {
                 return true;  // hex mode mid-edit: nothing more to compare
         }
         const QColor swatch =
-            child<QLabel>(QStringLiteral("lblColor"))->palette().color(QPalette::Window);
+            child<QLabel>(QStringLiteral("swatch"))->palette().color(QPalette::Window);
         if (swatch != QColor(rgb[0], rgb[1], rgb[2])) {
             why = QStringLiteral("swatch %1 differs from the boxes").arg(swatch.name());
             return false;
@@ -255,7 +255,7 @@ class MonkeyTest : public QObject {
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        child<QWidget>(QStringLiteral("optRGB"))->setFocus(Qt::TabFocusReason);
+        child<QWidget>(QStringLiteral("rgbOption"))->setFocus(Qt::TabFocusReason);
         lastEditFromComponents = true;
         for (int i = 0; i < events; ++i) {
             if (trail.size() > 400)

@@ -60,7 +60,7 @@ class BusyCursorTest : public QObject {
             form.setClassFactory(factory);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            auto* button = form.findChild<QPushButton*>(QStringLiteral("cmdGetPaint"));
+            auto* button = form.findChild<QPushButton*>(QStringLiteral("getFillButton"));
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 

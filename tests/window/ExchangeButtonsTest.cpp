@@ -33,11 +33,11 @@ class ExchangeButtonsTest : public QObject {
             qFatal("no child %s", qPrintable(name));
         return widget;
     }
-    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i)); }
     QString views() {
         return box(0)->text() + "," + box(1)->text() + "," + box(2)->text() + " " +
-               child<QLineEdit>("txtHex")->text() + " " +
-               child<QLabel>("lblColor")->palette().color(QPalette::Window).name();
+               child<QLineEdit>("hexBox")->text() + " " +
+               child<QLabel>("swatch")->palette().color(QPalette::Window).name();
     }
     void click(const char* button) {
         auto* b = child<QPushButton>(QLatin1String(button));
@@ -85,20 +85,20 @@ class ExchangeButtonsTest : public QObject {
         QTest::addColumn<bool>("hexMode");
         QTest::addColumn<QString>("expected");
         // The stand-in host's selection shape is the first selected one.
-        QTest::newRow("fill, RGB mode") << "cmdGetPaint" << false << "255,128,0 FF8000 #ff8000";
-        QTest::newRow("fill, hex mode") << "cmdGetPaint" << true << "255,128,0 FF8000 #ff8000";
-        QTest::newRow("outline, RGB mode") << "cmdGetPaper" << false << "0,0,255 0000FF #0000ff";
-        QTest::newRow("outline, hex mode") << "cmdGetPaper" << true << "0,0,255 0000FF #0000ff";
+        QTest::newRow("fill, RGB mode") << "getFillButton" << false << "255,128,0 FF8000 #ff8000";
+        QTest::newRow("fill, hex mode") << "getFillButton" << true << "255,128,0 FF8000 #ff8000";
+        QTest::newRow("outline, RGB mode") << "getOutlineButton" << false << "0,0,255 0000FF #0000ff";
+        QTest::newRow("outline, hex mode") << "getOutlineButton" << true << "0,0,255 0000FF #0000ff";
     }
     void getButtonsReadTheSelectionIntoEveryView() {
         QFETCH(QString, button);
         QFETCH(bool, hexMode);
         QFETCH(QString, expected);
         if (hexMode)
-            child<QRadioButton>("optHex")->click();
+            child<QRadioButton>("hexOption")->click();
         click(qPrintable(button));
         QCOMPARE(views(), expected);
-        QCOMPARE(child<QRadioButton>("optHex")->isChecked(), hexMode);
+        QCOMPARE(child<QRadioButton>("hexOption")->isChecked(), hexMode);
         QVERIFY(shown.isEmpty());
     }
 
@@ -107,14 +107,14 @@ class ExchangeButtonsTest : public QObject {
         type(1, "20");
         type(2, "30");
         const QString before = views();
-        click("cmdSetPaint");
+        click("setFillButton");
         QVERIFY(shown.isEmpty());
         QCOMPARE(views(), before);
         QCOMPARE(ScreenRgb(document().shape(first)->fill.color), (Rgb{10, 20, 30}));
         // Converted back into the model the shape's colour was in.
         QCOMPARE(document().shape(second)->fill.color.model, kModelCmyk);
 
-        click("cmdSetPaper");
+        click("setOutlineButton");
         QCOMPARE(document().shape(first)->outline.color, RgbColor(10, 20, 30));
         QCOMPARE(views(), before);
     }
@@ -123,7 +123,7 @@ class ExchangeButtonsTest : public QObject {
         type(0, "200");
         document().clearSelection();
         const Shape untouched = *document().shape(first);
-        click("cmdSetPaint");
+        click("setFillButton");
         QCOMPARE(views(), QStringLiteral("0,0,0 000000 #000000"));
         QCOMPARE(*document().shape(first), untouched);
     }
@@ -131,13 +131,13 @@ class ExchangeButtonsTest : public QObject {
     void aFailedExchangeIsReportedOnceAndLeavesTheEditorAlone_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("start");
-        QTest::newRow("get fill") << "cmdGetPaint"
+        QTest::newRow("get fill") << "getFillButton"
                                   << "Could not get the fill color: ";
-        QTest::newRow("get outline") << "cmdGetPaper"
+        QTest::newRow("get outline") << "getOutlineButton"
                                      << "Could not get the outline color: ";
-        QTest::newRow("set fill") << "cmdSetPaint"
+        QTest::newRow("set fill") << "setFillButton"
                                   << "Could not set the fill color: ";
-        QTest::newRow("set outline") << "cmdSetPaper"
+        QTest::newRow("set outline") << "setOutlineButton"
                                      << "Could not set the outline color: ";
     }
     void aFailedExchangeIsReportedOnceAndLeavesTheEditorAlone() {

@@ -29,53 +29,53 @@ struct ExpectedLayout {
 ExpectedLayout Expected(int layout) {
     if (layout == 2) {
         return {{430, 59},
-                {{"cmdGetPaint", "Fill", {304, 8, 54, 19}},
-                 {"cmdGetPaper", "Outline", {368, 8, 54, 19}},
-                 {"cmdSetPaint", "Fill", {304, 32, 54, 19}},
-                 {"cmdSetPaper", "Outline", {368, 32, 54, 19}},
-                 {"Label1", "Set Color:", {248, 32, 57, 17}},
-                 {"Label2", "Get Color:", {248, 8, 57, 17}},
-                 {"lblColor", "", {0, 0, 57, 57}},
-                 {"optHex", "Hex", {64, 32, 65, 17}},
-                 {"optRGB", "RGB", {64, 8, 73, 17}},
-                 {"txtC0", "", {120, 8, 33, 19}},
-                 {"txtC1", "", {160, 8, 33, 19}},
-                 {"txtC2", "", {200, 8, 33, 19}},
-                 {"txtHex", "", {120, 32, 49, 19}},
-                 {"xLine1", "", {240, 0, 2, 58}}}};
+                {{"getFillButton", "Fill", {304, 8, 54, 19}},
+                 {"getOutlineButton", "Outline", {368, 8, 54, 19}},
+                 {"setFillButton", "Fill", {304, 32, 54, 19}},
+                 {"setOutlineButton", "Outline", {368, 32, 54, 19}},
+                 {"setRowLabel", "Set Color:", {248, 32, 57, 17}},
+                 {"getRowLabel", "Get Color:", {248, 8, 57, 17}},
+                 {"swatch", "", {0, 0, 57, 57}},
+                 {"hexOption", "Hex", {64, 32, 65, 17}},
+                 {"rgbOption", "RGB", {64, 8, 73, 17}},
+                 {"componentBox0", "", {120, 8, 33, 19}},
+                 {"componentBox1", "", {160, 8, 33, 19}},
+                 {"componentBox2", "", {200, 8, 33, 19}},
+                 {"hexBox", "", {120, 32, 49, 19}},
+                 {"separatorLine", "", {240, 0, 2, 58}}}};
     }
     if (layout == 3) {
         return {{670, 35},
-                {{"cmdGetPaint", "Fill", {384, 8, 54, 19}},
-                 {"cmdGetPaper", "Outline", {448, 8, 54, 19}},
-                 {"cmdSetPaint", "Fill", {544, 8, 54, 19}},
-                 {"cmdSetPaper", "Outline", {608, 8, 54, 19}},
-                 {"Label1", "Set:", {512, 8, 33, 17}},
-                 {"Label2", "Get:", {352, 8, 33, 17}},
-                 {"lblColor", "", {0, 0, 57, 33}},
-                 {"optHex", "Hex", {240, 8, 65, 17}},
-                 {"optRGB", "RGB", {64, 8, 73, 17}},
-                 {"txtC0", "", {120, 8, 33, 19}},
-                 {"txtC1", "", {160, 8, 33, 19}},
-                 {"txtC2", "", {200, 8, 33, 19}},
-                 {"txtHex", "", {288, 8, 49, 19}},
-                 {"xLine1", "", {344, -1, 2, 34}}}};
+                {{"getFillButton", "Fill", {384, 8, 54, 19}},
+                 {"getOutlineButton", "Outline", {448, 8, 54, 19}},
+                 {"setFillButton", "Fill", {544, 8, 54, 19}},
+                 {"setOutlineButton", "Outline", {608, 8, 54, 19}},
+                 {"setRowLabel", "Set:", {512, 8, 33, 17}},
+                 {"getRowLabel", "Get:", {352, 8, 33, 17}},
+                 {"swatch", "", {0, 0, 57, 33}},
+                 {"hexOption", "Hex", {240, 8, 65, 17}},
+                 {"rgbOption", "RGB", {64, 8, 73, 17}},
+                 {"componentBox0", "", {120, 8, 33, 19}},
+                 {"componentBox1", "", {160, 8, 33, 19}},
+                 {"componentBox2", "", {200, 8, 33, 19}},
+                 {"hexBox", "", {288, 8, 49, 19}},
+                 {"separatorLine", "", {344, -1, 2, 34}}}};
     }
     return {{246, 114},
-            {{"cmdGetPaint", "Fill", {120, 64, 54, 19}},
-             {"cmdGetPaper", "Outline", {184, 64, 54, 19}},
-             {"cmdSetPaint", "Fill", {120, 88, 54, 19}},
-             {"cmdSetPaper", "Outline", {184, 88, 54, 19}},
-             {"Label1", "Set Color:", {64, 88, 57, 17}},
-             {"Label2", "Get Color:", {64, 64, 57, 17}},
-             {"lblColor", "", {0, 0, 57, 113}},
-             {"optHex", "Hex", {64, 32, 65, 17}},
-             {"optRGB", "RGB", {64, 8, 73, 17}},
-             {"txtC0", "", {120, 8, 33, 19}},
-             {"txtC1", "", {160, 8, 33, 19}},
-             {"txtC2", "", {200, 8, 33, 19}},
-             {"txtHex", "", {120, 32, 49, 19}},
-             {"xLine1", "", {56, 56, 193, 2}}}};
+            {{"getFillButton", "Fill", {120, 64, 54, 19}},
+             {"getOutlineButton", "Outline", {184, 64, 54, 19}},
+             {"setFillButton", "Fill", {120, 88, 54, 19}},
+             {"setOutlineButton", "Outline", {184, 88, 54, 19}},
+             {"setRowLabel", "Set Color:", {64, 88, 57, 17}},
+             {"getRowLabel", "Get Color:", {64, 64, 57, 17}},
+             {"swatch", "", {0, 0, 57, 113}},
+             {"hexOption", "Hex", {64, 32, 65, 17}},
+             {"rgbOption", "RGB", {64, 8, 73, 17}},
+             {"componentBox0", "", {120, 8, 33, 19}},
+             {"componentBox1", "", {160, 8, 33, 19}},
+             {"componentBox2", "", {200, 8, 33, 19}},
+             {"hexBox", "", {120, 32, 49, 19}},
+             {"separatorLine", "", {56, 56, 193, 2}}}};
 }
 
 }  // namespace
@@ -94,11 +94,11 @@ class LayoutMenuTest : public QObject {
         }
         return object;
     }
-    QMenu* menu() { return child<QMenu>(QStringLiteral("mnuOpt")); }
+    QMenu* menu() { return child<QMenu>(QStringLiteral("optionsMenu")); }
     int checkedLayout() {
         int checked = 0;
         for (int i = 1; i <= 3; ++i) {
-            if (child<QAction>(QStringLiteral("mnuOptView%1").arg(i))->isChecked()) {
+            if (child<QAction>(QStringLiteral("layoutItem%1").arg(i))->isChecked()) {
                 if (checked != 0)
                     return -1;  // more than one
                 checked = i;
@@ -154,7 +154,7 @@ class LayoutMenuTest : public QObject {
     void layoutsPlaceEveryControl() {
         QFETCH(QList<int>, indexes);
         QFETCH(int, layout);
-        auto* hex = child<QLineEdit>(QStringLiteral("txtHex"));
+        auto* hex = child<QLineEdit>(QStringLiteral("hexBox"));
         hex->setFocus(Qt::TabFocusReason);  // hex mode
         hex->setText(QStringLiteral("123456"));
         const QPoint position = form->pos();
@@ -165,32 +165,32 @@ class LayoutMenuTest : public QObject {
         // Nothing else changes: place, colour, mode, always-on-top.
         QCOMPARE(form->pos(), position);
         QCOMPARE(hex->text(), QStringLiteral("123456"));
-        QCOMPARE(child<QLineEdit>(QStringLiteral("txtC1"))->text(), QStringLiteral("52"));
-        QVERIFY(child<QRadioButton>(QStringLiteral("optHex"))->isChecked());
-        QVERIFY(child<QAction>(QStringLiteral("mnuOptTop"))->isChecked());
+        QCOMPARE(child<QLineEdit>(QStringLiteral("componentBox1"))->text(), QStringLiteral("52"));
+        QVERIFY(child<QRadioButton>(QStringLiteral("hexOption"))->isChecked());
+        QVERIFY(child<QAction>(QStringLiteral("onTopItem"))->isChecked());
         // The separator keeps its own thickness and runs the right way.
-        auto* line = child<tintwick::SeparatorLine>(QStringLiteral("xLine1"));
+        auto* line = child<tintwick::SeparatorLine>(QStringLiteral("separatorLine"));
         QCOMPARE(line->orientation(), layout == 1 ? Qt::Horizontal : Qt::Vertical);
     }
 
     void layoutThreeKeepsTheHexBoxInFront() {
         form->ApplyLayout(3);
-        QWidget* hex = child(QStringLiteral("txtHex"));
-        QWidget* option = child(QStringLiteral("optHex"));
+        QWidget* hex = child(QStringLiteral("hexBox"));
+        QWidget* option = child(QStringLiteral("hexOption"));
         QVERIFY(hex->geometry().intersects(option->geometry()));
         const QPoint inHex = hex->geometry().center();
         QCOMPARE(form->childAt(inHex), hex);
     }
 
     void menuItemsApplyLayouts() {
-        child<QAction>(QStringLiteral("mnuOptView3"))->trigger();
+        child<QAction>(QStringLiteral("layoutItem3"))->trigger();
         verifyLayout(3);
-        child<QAction>(QStringLiteral("mnuOptView2"))->trigger();
+        child<QAction>(QStringLiteral("layoutItem2"))->trigger();
         verifyLayout(2);
         // Choosing the checked item again keeps exactly that one checked.
-        child<QAction>(QStringLiteral("mnuOptView2"))->trigger();
+        child<QAction>(QStringLiteral("layoutItem2"))->trigger();
         verifyLayout(2);
-        child<QAction>(QStringLiteral("mnuOptView1"))->trigger();
+        child<QAction>(QStringLiteral("layoutItem1"))->trigger();
         verifyLayout(1);
     }
 
@@ -211,7 +211,7 @@ class LayoutMenuTest : public QObject {
         QFETCH(Qt::MouseButton, button);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, opens);
-        QWidget* swatch = child(QStringLiteral("lblColor"));
+        QWidget* swatch = child(QStringLiteral("swatch"));
         QTest::mousePress(swatch, button, modifiers, QPoint(10, 10));
         QVERIFY(!menu()->isVisible());  // the press alone opens nothing
         QTest::mouseRelease(swatch, button, modifiers, QPoint(10, 10));
@@ -225,7 +225,7 @@ class LayoutMenuTest : public QObject {
     }
 
     void toggleOnTopFlipsTheCheckMark() {
-        QAction* top = child<QAction>(QStringLiteral("mnuOptTop"));
+        QAction* top = child<QAction>(QStringLiteral("onTopItem"));
         const QRect geometry = form->geometry();
         top->trigger();
         QVERIFY(!top->isChecked());
@@ -237,12 +237,12 @@ class LayoutMenuTest : public QObject {
     }
 
     void separatorIgnoresClicksAndTab() {
-        QWidget* line = child(QStringLiteral("xLine1"));
+        QWidget* line = child(QStringLiteral("separatorLine"));
         QCOMPARE(line->focusPolicy(), Qt::NoFocus);
         QVERIFY(!line->isEnabled());
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        child(QStringLiteral("optRGB"))->setFocus(Qt::TabFocusReason);
+        child(QStringLiteral("rgbOption"))->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < 12; ++i) {
             QTest::keyClick(form.get(), Qt::Key_Tab);
             QVERIFY(form->focusWidget() != line);

@@ -65,7 +65,7 @@ class LayoutScreenshotTest : public QObject {
         for (const auto& place : table.controls) {
             const QRect r = Pixels(place);
             switch (place.control) {
-                case tintwick::LayoutControl::lblColor: {
+                case tintwick::LayoutControl::swatch: {
                     // The swatch colour fills the rectangle inside its one-pixel border.
                     for (int y = r.top() + 1; y < r.bottom(); ++y) {
                         for (int x = r.left() + 1; x < r.right(); ++x) {
@@ -77,8 +77,8 @@ class LayoutScreenshotTest : public QObject {
                     QVERIFY(shot.pixel(r.right() + 1, r.center().y()) != kSwatch);
                     break;
                 }
-                case tintwick::LayoutControl::xLine1: {
-                    auto* line = form.findChild<tintwick::SeparatorLine*>(QStringLiteral("xLine1"));
+                case tintwick::LayoutControl::separatorLine: {
+                    auto* line = form.findChild<tintwick::SeparatorLine*>(QStringLiteral("separatorLine"));
                     const QRgb shadow =
                         line->palette().color(QPalette::Active, QPalette::Dark).rgb();
                     const QRgb light =
@@ -95,10 +95,10 @@ class LayoutScreenshotTest : public QObject {
                     }
                     break;
                 }
-                case tintwick::LayoutControl::txtC0:
-                case tintwick::LayoutControl::txtC1:
-                case tintwick::LayoutControl::txtC2:
-                case tintwick::LayoutControl::txtHex: {
+                case tintwick::LayoutControl::componentBox0:
+                case tintwick::LayoutControl::componentBox1:
+                case tintwick::LayoutControl::componentBox2:
+                case tintwick::LayoutControl::hexBox: {
                     // Just inside the frame's lower right corner: the box's base colour.
                     const QRgb base = form.palette().color(QPalette::Base).rgb();
                     QCOMPARE(QColor(shot.pixel(r.right() - 2, r.bottom() - 2)), QColor(base));

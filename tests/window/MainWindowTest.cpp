@@ -33,9 +33,9 @@ class MainWindowTest : public QObject {
         }
         return widget;
     }
-    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i).toLatin1()); }
-    QLineEdit* hex() { return child<QLineEdit>("txtHex"); }
-    QColor swatch() { return child<QLabel>("lblColor")->palette().color(QPalette::Window); }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i).toLatin1()); }
+    QLineEdit* hex() { return child<QLineEdit>("hexBox"); }
+    QColor swatch() { return child<QLabel>("swatch")->palette().color(QPalette::Window); }
     QString components() { return box(0)->text() + "," + box(1)->text() + "," + box(2)->text(); }
     // Focus moves the way the user moves it.
     void focus(QWidget* widget) {
@@ -66,20 +66,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(components(), QStringLiteral("255,255,255"));
         QCOMPARE(hex()->text(), QStringLiteral("FFFFFF"));
         QCOMPARE(swatch(), QColor(255, 255, 255));
-        QVERIFY(child<QRadioButton>("optRGB")->isChecked());
-        QVERIFY(!child<QRadioButton>("optHex")->isChecked());
-        QVERIFY(child<QAction>("mnuOptTop")->isChecked());
-        QVERIFY(child<QAction>("mnuOptView1")->isChecked());
-        QVERIFY(!child<QAction>("mnuOptView2")->isChecked());
-        QVERIFY(!child<QAction>("mnuOptView3")->isChecked());
-        QCOMPARE(child<QMenu>("mnuOpt")->title(), QStringLiteral("Options"));
-        QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
-        QVERIFY(child<QAction>("mnuOptBar1")->isSeparator());
-        QCOMPARE(child<QAction>("mnuOptView2")->text(), QStringLiteral("Wide Layout 1"));
-        QCOMPARE(child<QAction>("mnuOptView3")->text(), QStringLiteral("Wide Layout 2"));
-        QCOMPARE(child<QAction>("mnuOptTop")->text(), QStringLiteral("Always on Top"));
-        QCOMPARE(child<QAction>("mnuOptView1")->text(), QStringLiteral("Default Layout"));
-        for (const char* item : {"mnuOptTop", "mnuOptView1", "mnuOptView2", "mnuOptView3"}) {
+        QVERIFY(child<QRadioButton>("rgbOption")->isChecked());
+        QVERIFY(!child<QRadioButton>("hexOption")->isChecked());
+        QVERIFY(child<QAction>("onTopItem")->isChecked());
+        QVERIFY(child<QAction>("layoutItem1")->isChecked());
+        QVERIFY(!child<QAction>("layoutItem2")->isChecked());
+        QVERIFY(!child<QAction>("layoutItem3")->isChecked());
+        QCOMPARE(child<QMenu>("optionsMenu")->title(), QStringLiteral("Options"));
+        QVERIFY(!child<QMenu>("optionsMenu")->isVisible());
+        QVERIFY(child<QAction>("menuSeparator")->isSeparator());
+        QCOMPARE(child<QAction>("layoutItem2")->text(), QStringLiteral("Wide Layout 1"));
+        QCOMPARE(child<QAction>("layoutItem3")->text(), QStringLiteral("Wide Layout 2"));
+        QCOMPARE(child<QAction>("onTopItem")->text(), QStringLiteral("Always on Top"));
+        QCOMPARE(child<QAction>("layoutItem1")->text(), QStringLiteral("Default Layout"));
+        for (const char* item : {"onTopItem", "layoutItem1", "layoutItem2", "layoutItem3"}) {
             QVERIFY(child<QAction>(item)->shortcut().isEmpty());
         }
         QCOMPARE(box(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -101,20 +101,20 @@ class MainWindowTest : public QObject {
             QRect pixels;  // twips / 15
         };
         const Expected expected[] = {
-            {"lblColor", "", {0, 0, 57, 113}},
-            {"optRGB", "RGB", {64, 8, 73, 17}},
-            {"txtC0", "255", {120, 8, 33, 19}},
-            {"txtC1", "255", {160, 8, 33, 19}},
-            {"txtC2", "255", {200, 8, 33, 19}},
-            {"optHex", "Hex", {64, 32, 65, 17}},
-            {"txtHex", "FFFFFF", {120, 32, 49, 19}},
-            {"Label2", "Get Color:", {64, 64, 57, 17}},
-            {"cmdGetPaint", "Fill", {120, 64, 54, 19}},
-            {"cmdGetPaper", "Outline", {184, 64, 54, 19}},
-            {"Label1", "Set Color:", {64, 88, 57, 17}},
-            {"cmdSetPaint", "Fill", {120, 88, 54, 19}},
-            {"cmdSetPaper", "Outline", {184, 88, 54, 19}},
-            {"xLine1", "", {56, 56, 193, 2}},
+            {"swatch", "", {0, 0, 57, 113}},
+            {"rgbOption", "RGB", {64, 8, 73, 17}},
+            {"componentBox0", "255", {120, 8, 33, 19}},
+            {"componentBox1", "255", {160, 8, 33, 19}},
+            {"componentBox2", "255", {200, 8, 33, 19}},
+            {"hexOption", "Hex", {64, 32, 65, 17}},
+            {"hexBox", "FFFFFF", {120, 32, 49, 19}},
+            {"getRowLabel", "Get Color:", {64, 64, 57, 17}},
+            {"getFillButton", "Fill", {120, 64, 54, 19}},
+            {"getOutlineButton", "Outline", {184, 64, 54, 19}},
+            {"setRowLabel", "Set Color:", {64, 88, 57, 17}},
+            {"setFillButton", "Fill", {120, 88, 54, 19}},
+            {"setOutlineButton", "Outline", {184, 88, 54, 19}},
+            {"separatorLine", "", {56, 56, 193, 2}},
         };
         for (const Expected& e : expected) {
             QWidget* widget = child<QWidget>(e.name);
@@ -139,33 +139,33 @@ class MainWindowTest : public QObject {
                 backToFront.prepend(object->objectName());
             }
         }
-        QCOMPARE(backToFront, QStringList({"xLine1", "cmdGetPaper", "cmdGetPaint", "cmdSetPaper",
-                                           "cmdSetPaint", "txtHex", "txtC2", "txtC1", "txtC0",
-                                           "optHex", "optRGB", "lblColor", "Label2", "Label1"}));
-        const QStringList tabOrder = {"optRGB",      "txtC0",      "txtC1",       "txtC2",
-                                      "optHex",      "txtHex",     "cmdGetPaint", "cmdGetPaper",
-                                      "cmdSetPaint", "cmdSetPaper"};
+        QCOMPARE(backToFront, QStringList({"separatorLine", "getOutlineButton", "getFillButton", "setOutlineButton",
+                                           "setFillButton", "hexBox", "componentBox2", "componentBox1", "componentBox0",
+                                           "hexOption", "rgbOption", "swatch", "getRowLabel", "setRowLabel"}));
+        const QStringList tabOrder = {"rgbOption",      "componentBox0",      "componentBox1",       "componentBox2",
+                                      "hexOption",      "hexBox",     "getFillButton", "getOutlineButton",
+                                      "setFillButton", "setOutlineButton"};
         for (int i = 0; i + 1 < tabOrder.size(); ++i) {
             QCOMPARE(child<QWidget>(tabOrder[i].toLatin1())->nextInFocusChain()->objectName(),
                      tabOrder[i + 1]);
         }
-        const QList<QPair<const char*, const char*>> names = {{"lblColor", "Swatch"},
-                                                              {"txtC0", "Red"},
-                                                              {"txtC1", "Green"},
-                                                              {"txtC2", "Blue"},
-                                                              {"txtHex", "Hexadecimal"},
-                                                              {"cmdGetPaint", "Get fill color"},
-                                                              {"cmdGetPaper", "Get outline color"},
-                                                              {"cmdSetPaint", "Set fill color"},
-                                                              {"cmdSetPaper", "Set outline color"},
-                                                              {"optRGB", "RGB"},
-                                                              {"optHex", "Hex"},
-                                                              {"Label1", "Set Color:"},
-                                                              {"Label2", "Get Color:"}};
+        const QList<QPair<const char*, const char*>> names = {{"swatch", "Swatch"},
+                                                              {"componentBox0", "Red"},
+                                                              {"componentBox1", "Green"},
+                                                              {"componentBox2", "Blue"},
+                                                              {"hexBox", "Hexadecimal"},
+                                                              {"getFillButton", "Get fill color"},
+                                                              {"getOutlineButton", "Get outline color"},
+                                                              {"setFillButton", "Set fill color"},
+                                                              {"setOutlineButton", "Set outline color"},
+                                                              {"rgbOption", "RGB"},
+                                                              {"hexOption", "Hex"},
+                                                              {"setRowLabel", "Set Color:"},
+                                                              {"getRowLabel", "Get Color:"}};
         for (const auto& [name, accessible] : names) {
             QCOMPARE(child<QWidget>(name)->accessibleName(), QString::fromUtf8(accessible));
         }
-        for (const char* name : {"lblColor", "Label1", "Label2", "xLine1"}) {
+        for (const char* name : {"swatch", "setRowLabel", "getRowLabel", "separatorLine"}) {
             QCOMPARE(child<QWidget>(name)->focusPolicy(), Qt::NoFocus);
         }
         const QPixmap icon = form->windowIcon().pixmap(16, 16);
@@ -235,29 +235,29 @@ class MainWindowTest : public QObject {
         QCOMPARE(box(2)->selectedText(), QStringLiteral("1"));
         QCOMPARE(hex()->text(), QStringLiteral("FFFF01"));
         // An arrow also brings back RGB mode, like moving into the box.
-        child<QRadioButton>("optHex")->setChecked(true);
+        child<QRadioButton>("hexOption")->setChecked(true);
         QTest::keyClick(box(2), Qt::Key_Up);
-        QVERIFY(child<QRadioButton>("optRGB")->isChecked());
+        QVERIFY(child<QRadioButton>("rgbOption")->isChecked());
         QCOMPARE(box(2)->text(), QStringLiteral("2"));
     }
 
     void focusSelectsTheTextAndSetsTheMode() {
         focus(hex());
         QCOMPARE(hex()->selectedText(), QStringLiteral("FFFFFF"));
-        QVERIFY(child<QRadioButton>("optHex")->isChecked());
+        QVERIFY(child<QRadioButton>("hexOption")->isChecked());
         QTest::keyClick(form.get(), Qt::Key_Backtab);  // back to the blue box
-        QVERIFY(box(2)->hasFocus() || child<QRadioButton>("optHex")->hasFocus());
+        QVERIFY(box(2)->hasFocus() || child<QRadioButton>("hexOption")->hasFocus());
         focus(box(0));
         QCOMPARE(box(0)->selectedText(), QStringLiteral("255"));
-        QVERIFY(child<QRadioButton>("optRGB")->isChecked());
+        QVERIFY(child<QRadioButton>("rgbOption")->isChecked());
         // An empty box gets no selection but still switches to RGB mode.
-        child<QRadioButton>("optHex")->setChecked(true);
-        child<QRadioButton>("optHex")->setFocus(Qt::TabFocusReason);
+        child<QRadioButton>("hexOption")->setChecked(true);
+        child<QRadioButton>("hexOption")->setFocus(Qt::TabFocusReason);
         box(1)->blockSignals(true);
         box(1)->clear();
         box(1)->blockSignals(false);
         focus(box(1));
-        QVERIFY(child<QRadioButton>("optRGB")->isChecked());
+        QVERIFY(child<QRadioButton>("rgbOption")->isChecked());
     }
 
     void hexModeTypingThenLeavingPads() {
@@ -279,7 +279,7 @@ class MainWindowTest : public QObject {
 
         focus(hex());
         QTest::keyClick(hex(), Qt::Key_Delete);
-        child<QPushButton>("cmdGetPaint")->setFocus(Qt::MouseFocusReason);
+        child<QPushButton>("getFillButton")->setFocus(Qt::MouseFocusReason);
         QCOMPARE(hex()->text(), QStringLiteral("000000"));
         QCOMPARE(swatch(), QColor(0, 0, 0));
     }
@@ -338,7 +338,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(components(), rgb);
         QString expected = after.left(6);
         QCOMPARE(hex()->text(), expected);
-        QVERIFY(child<QRadioButton>("optHex")->isChecked());
+        QVERIFY(child<QRadioButton>("hexOption")->isChecked());
     }
 
     void overlongHexTextIsRefused() {

@@ -32,11 +32,11 @@ class PointerAndKeysTest : public QObject {
     T* child(const QString& name) {
         return tintwick::test::Child<T>(form.get(), name);
     }
-    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
-    QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("txtHex")); }
-    QMenu* menu() { return child<QMenu>(QStringLiteral("mnuOpt")); }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i)); }
+    QLineEdit* hex() { return child<QLineEdit>(QStringLiteral("hexBox")); }
+    QMenu* menu() { return child<QMenu>(QStringLiteral("optionsMenu")); }
     QString components() { return box(0)->text() + "," + box(1)->text() + "," + box(2)->text(); }
-    bool rgbMode() { return child<QRadioButton>(QStringLiteral("optRGB"))->isChecked(); }
+    bool rgbMode() { return child<QRadioButton>(QStringLiteral("rgbOption"))->isChecked(); }
     static QPoint inside(QLineEdit* edit) { return edit->rect().center(); }
     // The pointer at the end of the box's text: a caret placed by the press
     // would stand after the last character.
@@ -51,7 +51,7 @@ class PointerAndKeysTest : public QObject {
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         // The focus starts on the first stop, away from every box.
-        QVERIFY(child<QRadioButton>(QStringLiteral("optRGB"))->hasFocus());
+        QVERIFY(child<QRadioButton>(QStringLiteral("rgbOption"))->hasFocus());
     }
     void cleanup() {
         form.reset();
@@ -60,10 +60,10 @@ class PointerAndKeysTest : public QObject {
 
     void aClickIntoABoxSelectsItsWholeText_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("red") << "txtC0";
-        QTest::newRow("green") << "txtC1";
-        QTest::newRow("blue") << "txtC2";
-        QTest::newRow("hex") << "txtHex";
+        QTest::newRow("red") << "componentBox0";
+        QTest::newRow("green") << "componentBox1";
+        QTest::newRow("blue") << "componentBox2";
+        QTest::newRow("hex") << "hexBox";
     }
     void aClickIntoABoxSelectsItsWholeText() {
         QFETCH(QString, name);
@@ -72,7 +72,7 @@ class PointerAndKeysTest : public QObject {
         QVERIFY(edit->hasFocus());
         QCOMPARE(edit->selectedText(), edit->text());
         QCOMPARE(edit->selectionStart(), 0);
-        QCOMPARE(rgbMode(), name != "txtHex");
+        QCOMPARE(rgbMode(), name != "hexBox");
     }
 
     void typingAfterAClickReplacesTheText() {
@@ -203,10 +203,10 @@ class PointerAndKeysTest : public QObject {
     }
 
     void menuItemsActOnTheLeftButtonOnly() {
-        QWidget* swatch = child(QStringLiteral("lblColor"));
+        QWidget* swatch = child(QStringLiteral("swatch"));
         QTest::mouseClick(swatch, Qt::RightButton, {}, QPoint(10, 10));
         QVERIFY(menu()->isVisible());
-        QAction* wide = child<QAction>(QStringLiteral("mnuOptView2"));
+        QAction* wide = child<QAction>(QStringLiteral("layoutItem2"));
         const QPoint at = menu()->actionGeometry(wide).center();
         QTest::mouseMove(menu(), at);
         QTest::mouseClick(menu(), Qt::RightButton, {}, at);
@@ -235,7 +235,7 @@ class PointerAndKeysTest : public QObject {
         QTest::keyClick(menu(), Qt::Key_Down);
         QTest::keyClick(menu(), Qt::Key_Return);
         QVERIFY(!menu()->isVisible());
-        QVERIFY(!child<QAction>(QStringLiteral("mnuOptTop"))->isChecked());
+        QVERIFY(!child<QAction>(QStringLiteral("onTopItem"))->isChecked());
     }
 
     void enterPressesTheFocusedButton_data() {
@@ -248,7 +248,7 @@ class PointerAndKeysTest : public QObject {
     void enterPressesTheFocusedButton() {
         QFETCH(Qt::Key, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        auto* button = child<QPushButton>(QStringLiteral("cmdGetPaint"));
+        auto* button = child<QPushButton>(QStringLiteral("getFillButton"));
         QSignalSpy clicks(button, &QPushButton::clicked);
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, key, modifiers);
@@ -258,7 +258,7 @@ class PointerAndKeysTest : public QObject {
     }
 
     void theSwatchDescribesItsColor() {
-        auto* swatch = child<QLabel>(QStringLiteral("lblColor"));
+        auto* swatch = child<QLabel>(QStringLiteral("swatch"));
         QCOMPARE(swatch->accessibleDescription(),
                  QStringLiteral("#FFFFFF. The right mouse button opens the options."));
         QTest::mouseClick(hex(), Qt::LeftButton, {}, atEnd(hex()));

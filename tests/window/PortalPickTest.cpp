@@ -155,7 +155,7 @@ class PortalPickTest : public QObject {
         form.findChild<SwatchPicker*>()->setReader(
             std::make_unique<PortalPixelReader>(QDBusConnection::sessionBus()));
         form.selectHexMode();
-        auto* swatch = form.findChild<QLabel*>("lblColor");
+        auto* swatch = form.findChild<QLabel*>("swatch");
         QTest::mousePress(swatch, Qt::LeftButton, {}, {10, 10});
         QTest::mouseMove(swatch, {60, 80});
         QTest::mouseRelease(swatch, Qt::LeftButton, {}, {60, 80});

@@ -60,11 +60,11 @@ class ScreenPickTest : public QObject {
     T* child(const QString& name) {
         return test::Child<T>(form.get(), name);
     }
-    QLabel* swatch() { return child<QLabel>("lblColor"); }
-    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("txtC%1").arg(i)); }
+    QLabel* swatch() { return child<QLabel>("swatch"); }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i)); }
     QString views() {
         return box(0)->text() + "," + box(1)->text() + "," + box(2)->text() + " " +
-               child<QLineEdit>("txtHex")->text() + " " + swatchColor();
+               child<QLineEdit>("hexBox")->text() + " " + swatchColor();
     }
     QString swatchColor() { return swatch()->palette().color(QPalette::Window).name(); }
     static QString nameOf(Rgb c) { return QColor(c.red, c.green, c.blue).name(); }
@@ -133,7 +133,7 @@ class ScreenPickTest : public QObject {
             connect(box(i), &QLineEdit::textChanged, this, [&log, i](const QString& t) {
                 log << QStringLiteral("txtC%1=%2").arg(i).arg(t);
             });
-        connect(child<QLineEdit>("txtHex"), &QLineEdit::textChanged, this,
+        connect(child<QLineEdit>("hexBox"), &QLineEdit::textChanged, this,
                 [&log](const QString& t) { log << "txtHex=" + t; });
 
         // The cascade of a Get Fill of a shape in that colour.
@@ -147,8 +147,8 @@ class ScreenPickTest : public QObject {
         factory.attach(host);
         form->setClassFactory(factory);
         if (hexMode)
-            child<QRadioButton>("optHex")->click();
-        auto* get = child<QPushButton>("cmdGetPaint");
+            child<QRadioButton>("hexOption")->click();
+        auto* get = child<QPushButton>("getFillButton");
         QTest::mouseClick(get, Qt::LeftButton, {}, get->rect().center());
         const QStringList getLog = log;
         const QString getViews = views();
@@ -181,7 +181,7 @@ class ScreenPickTest : public QObject {
                      ", picked from the screen. The right mouse button opens the options.");
         QCOMPARE(log, getLog);
         QCOMPARE(views(), getViews);
-        QCOMPARE(child<QRadioButton>("optHex")->isChecked(), hexMode);
+        QCOMPARE(child<QRadioButton>("hexOption")->isChecked(), hexMode);
         QTest::mouseClick(get, Qt::LeftButton, {}, get->rect().center());
         QVERIFY(!swatch()->accessibleDescription().contains("picked"));
     }
@@ -227,13 +227,13 @@ class ScreenPickTest : public QObject {
                 QVERIFY(!grabbed());
                 QTest::mouseRelease(swatch(), Qt::RightButton, {},
                                     swatch()->mapFromGlobal(kFarAway));
-                QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
+                QVERIFY(!child<QMenu>("optionsMenu")->isVisible());
                 releaseAt(kFarAway);
             }
         }
         QVERIFY(!grabbed());
         QCOMPARE(views(), before);
-        QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
+        QVERIFY(!child<QMenu>("optionsMenu")->isVisible());
     }
 
     void aWindowDestroyedDuringAPickGivesThePointerBack() {
@@ -246,11 +246,11 @@ class ScreenPickTest : public QObject {
 
     void theRightButtonStillOpensTheOptionsMenuOnRelease() {
         pressOnSwatch(Qt::RightButton);
-        QVERIFY(!child<QMenu>("mnuOpt")->isVisible());
+        QVERIFY(!child<QMenu>("optionsMenu")->isVisible());
         QTest::mouseRelease(swatch(), Qt::RightButton, {}, QPoint(20, 30));
-        QVERIFY(child<QMenu>("mnuOpt")->isVisible());
+        QVERIFY(child<QMenu>("optionsMenu")->isVisible());
         QVERIFY(!grabbed());
-        child<QMenu>("mnuOpt")->hide();
+        child<QMenu>("optionsMenu")->hide();
         QVERIFY(swatch()->toolTip().contains("right mouse button opens the options"));
     }
 

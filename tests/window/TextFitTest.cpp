@@ -76,7 +76,7 @@ class TextFitTest : public QObject {
                 const QString where =
                     QStringLiteral("layout %1, %2").arg(layout).arg(control->objectName());
                 if (auto* box = qobject_cast<QLineEdit*>(control)) {
-                    const bool hex = box->objectName() == QLatin1String("txtHex");
+                    const bool hex = box->objectName() == QLatin1String("hexBox");
                     const QFontMetricsF precise(control->font());
                     verifyBoxShowsWhole(
                         box, hex ? Widest(precise, QStringLiteral("0123456789ABCDEFabcdef"), 6)
