@@ -111,19 +111,19 @@ class MainWindow : public EditorView, public ExchangeEditor, public StartupWindo
     std::unique_ptr<ClassFactory> defaultFactory_;
     std::unique_ptr<ColorExchange> exchange_;
 
-    HWND lblColor_ = nullptr;
-    HWND optRGB_ = nullptr;
-    HWND optHex_ = nullptr;
-    std::array<HWND, 3> txtC_{};
-    HWND txtHex_ = nullptr;
-    HWND Label1_ = nullptr;
-    HWND Label2_ = nullptr;
-    HWND cmdGetPaint_ = nullptr;
-    HWND cmdGetPaper_ = nullptr;
-    HWND cmdSetPaint_ = nullptr;
-    HWND cmdSetPaper_ = nullptr;
-    std::unique_ptr<SeparatorLine> xLine1_;
-    HMENU mnuOpt_ = nullptr;
+    HWND swatch_ = nullptr;
+    HWND rgbOption_ = nullptr;
+    HWND hexOption_ = nullptr;
+    std::array<HWND, 3> componentBoxes_{};
+    HWND hexBox_ = nullptr;
+    HWND setRowLabel_ = nullptr;
+    HWND getRowLabel_ = nullptr;
+    HWND getFillButton_ = nullptr;
+    HWND getOutlineButton_ = nullptr;
+    HWND setFillButton_ = nullptr;
+    HWND setOutlineButton_ = nullptr;
+    std::unique_ptr<SeparatorLine> separatorLine_;
+    HMENU optionsMenu_ = nullptr;
     HBRUSH swatchBrush_ = nullptr;
     std::unique_ptr<SwatchPickerWin> swatchPicker_;  // the screen color pick on the swatch
     HWND swatchTip_ = nullptr;
