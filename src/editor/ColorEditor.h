@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor/EditorView.h"
+#include "exchange/ExchangeEditor.h"
 
 namespace tintwick {
 
@@ -17,10 +18,17 @@ inline constexpr std::int16_t kKeyDown = 40;
 
 // The colour editor's procedures and event handlers. It keeps no colour of
 // its own: every run re-reads the boxes, so nested runs raised by its own
-// writes always see the current texts.
-class ColorEditor {
+// writes always see the current texts. The colour exchange and the screen
+// pick edit through it, as the window's editor.
+class ColorEditor : public ExchangeEditor {
   public:
     explicit ColorEditor(EditorView& view) : view_(view) {}
+
+    // ExchangeEditor: the boxes are the view's.
+    std::u16string componentText(int index) const override { return view_.componentText(index); }
+    void setComponentText(int index, std::u16string_view text) override {
+        view_.setComponentText(index, text);
+    }
 
     // Event handlers, called by the window for its boxes' events.
     void componentChange(int index);
@@ -33,7 +41,7 @@ class ColorEditor {
 
     // Procedures shared with the other parts of the window.
     void ClampComponent(int index);
-    void RefreshHex();
+    void RefreshHex() override;
     void RefreshSwatch();
 
     // How deep the change handlers are nested right now, and the deepest seen.

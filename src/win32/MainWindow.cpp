@@ -131,7 +131,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::setClassFactory(ClassFactory& factory) {
     // A new factory is a new drawing application: nothing of the old one is kept.
-    exchange_ = std::make_unique<ColorExchange>(factory, *this);
+    exchange_ = std::make_unique<ColorExchange>(factory, editor_);
 }
 
 void MainWindow::createControls() {
@@ -176,7 +176,7 @@ void MainWindow::createControls() {
     }
     SetWindowSubclass(swatch_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
     swatchPicker_ =
-        std::make_unique<SwatchPickerWin>(swatch_, static_cast<ExchangeEditor&>(*this));
+        std::make_unique<SwatchPickerWin>(swatch_, editor_);
     addSwatchToolTip();
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);

@@ -8,7 +8,6 @@
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
-#include "exchange/ExchangeEditor.h"
 #include "startup/StartupWindow.h"
 
 namespace tintwick {
@@ -24,7 +23,7 @@ class SwatchPickerWin;
 // pixel. Texts written from code raise the box's change handler at once and
 // only when the text really changes; the focus handlers run only for moves
 // between the window's own controls.
-class MainWindow : public EditorView, public ExchangeEditor, public StartupWindow {
+class MainWindow : public EditorView, public StartupWindow {
   public:
     // Creates the window hidden, in the first layout.
     MainWindow();
@@ -48,9 +47,6 @@ class MainWindow : public EditorView, public ExchangeEditor, public StartupWindo
     void ToggleOnTop() override;
     // The swatch's mouse-up: right button (2) pops up the options menu.
     void ShowOptionsMenu(std::int16_t button, std::int16_t shift, float x, float y);
-
-    // ExchangeEditor
-    void RefreshHex() override { editor_.RefreshHex(); }
 
     // StartupWindow
     void setCaption(std::u16string_view caption) override;

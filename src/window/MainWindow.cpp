@@ -110,7 +110,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
 void MainWindow::setClassFactory(ClassFactory& factory) {
     // A new factory is a new drawing application: nothing of the old one is kept.
-    exchange_ = std::make_unique<ColorExchange>(factory, *this);
+    exchange_ = std::make_unique<ColorExchange>(factory, editor_);
 }
 
 void MainWindow::exchangeClicked(bool isFill, bool isSet) {
@@ -141,7 +141,7 @@ void MainWindow::createControls() {
     swatch_->setAutoFillBackground(true);
     swatch_->installEventFilter(this);
     // Owned by the swatch.
-    swatchPicker_ = new SwatchPicker(swatch_, static_cast<ExchangeEditor&>(*this));
+    swatchPicker_ = new SwatchPicker(swatch_, editor_);
 
     rgbOption_ = new QRadioButton(this);
     rgbOption_->setObjectName(QStringLiteral("rgbOption"));

@@ -8,7 +8,6 @@
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
-#include "exchange/ExchangeEditor.h"
 #include "startup/StartupWindow.h"
 #include "window/Layouts.h"
 
@@ -31,7 +30,7 @@ class EditorBox;
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
 // screen's twips-per-pixel factors.
-class MainWindow : public QWidget, public EditorView, public ExchangeEditor, public StartupWindow {
+class MainWindow : public QWidget, public EditorView, public StartupWindow {
     Q_OBJECT
 
   public:
@@ -44,9 +43,6 @@ class MainWindow : public QWidget, public EditorView, public ExchangeEditor, pub
     // the buttons report that it could not be reached. The factory must
     // outlive the window or be replaced first.
     void setClassFactory(ClassFactory& factory);
-
-    // ExchangeEditor (the component texts are shared with EditorView)
-    void RefreshHex() override { editor_.RefreshHex(); }
 
     // Layout 2 or 3 for those indexes, layout 1 for every other value.
     void ApplyLayout(std::int16_t index) override;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "startup/DisplayRoute.h"
+#include "window/DisplayRoute.h"
 #include "window/DisplayProbe.h"
 
 namespace tintwick {

@@ -1,4 +1,4 @@
-#include "startup/DisplayRoute.h"
+#include "window/DisplayRoute.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -35,12 +35,8 @@ DisplayRoute ChooseDisplayRoute(const char* platformVariable, const char* x11Var
 }
 
 DisplayRoute ChooseDisplayRoute() {
-#ifdef _WIN32
-    return DisplayRoute::kToolkit;
-#else
     return ChooseDisplayRoute(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                               std::getenv("WAYLAND_DISPLAY"));
-#endif
 }
 
 }  // namespace tintwick

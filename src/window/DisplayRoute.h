@@ -21,8 +21,7 @@ enum class DisplayRoute {
 DisplayRoute ChooseDisplayRoute(const char* platform, const char* x11Display,
                                 const char* waylandDisplay);
 
-// The same from the process's environment. On Windows the desktop is always
-// there (kToolkit).
+// The same from the process's environment.
 DisplayRoute ChooseDisplayRoute();
 
 }  // namespace tintwick
