@@ -15,10 +15,10 @@
 #include "BoxesOnlyEditor.h"
 #include "BusTestSupport.h"
 #include "TestOffice.h"
-#include "bus/client/BusClassFactory.h"
-#include "exchange/ColorExchange.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostInterfaces.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
 
 namespace {
 
@@ -147,22 +147,19 @@ void SetFill(benchmark::State& state, Host host) {
     state.counters["us_per_step"] = steps > 0 ? exchangeUs / double(steps) : 0;
     state.SetLabel(HostName(host));
 }
-BENCHMARK_CAPTURE(SetFill, drawhost, Host::DrawingHost)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(SetFill, libreoffice, Host::LibreOffice)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// 10, 100 and 1000 shapes, one Set each, three times: a Set is long and
+// its first run is not special.
+void ShapeCounts(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(10)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK_CAPTURE(SetFill, drawhost, Host::DrawingHost)->Apply(ShapeCounts);
+BENCHMARK_CAPTURE(SetFill, libreoffice, Host::LibreOffice)->Apply(ShapeCounts);
 
 }  // namespace
 

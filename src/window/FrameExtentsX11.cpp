@@ -3,8 +3,6 @@
 
 #include "window/FrameExtents.h"
 
-#if QT_CONFIG(xcb)
-
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <cstdlib>
@@ -187,19 +185,3 @@ FrameEstimate EstimateFrameExtents(std::uintptr_t handle, std::chrono::milliseco
 }
 
 }  // namespace tintwick
-
-#else  // Qt without xcb: no X connection to talk to.
-
-namespace tintwick {
-
-std::optional<FrameExtents> CurrentFrameExtents(std::uintptr_t) {
-    return std::nullopt;
-}
-
-FrameEstimate EstimateFrameExtents(std::uintptr_t, std::chrono::milliseconds) {
-    return {};
-}
-
-}  // namespace tintwick
-
-#endif

@@ -3,8 +3,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
-#if QT_CONFIG(xcb)
-
 #include <xcb/xcb.h>
 #include <algorithm>
 #include <cstdlib>
@@ -150,15 +148,3 @@ void ClearOnTop(std::uintptr_t handle) {
 }
 
 }  // namespace tintwick
-
-#else  // Qt without xcb: no X connection to talk to.
-
-namespace tintwick {
-
-void SetOnTop(std::uintptr_t) {}
-
-void ClearOnTop(std::uintptr_t) {}
-
-}  // namespace tintwick
-
-#endif

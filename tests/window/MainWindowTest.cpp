@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "WidgetChild.h"
 #include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
@@ -26,14 +27,10 @@ class MainWindowTest : public QObject {
     QList<MessageBox::Shown> shown;
 
     template <class T>
-    T* child(const char* name) {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no child %s", name);
-        }
-        return widget;
+    T* child(const QString& name) {
+        return tintwick::test::Child<T>(form.get(), name);
     }
-    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i).toLatin1()); }
+    QLineEdit* box(int i) { return child<QLineEdit>(QStringLiteral("componentBox%1").arg(i)); }
     QLineEdit* hex() { return child<QLineEdit>("hexBox"); }
     QColor swatch() { return child<QLabel>("swatch")->palette().color(QPalette::Window); }
     QString components() { return box(0)->text() + "," + box(1)->text() + "," + box(2)->text(); }
@@ -139,29 +136,32 @@ class MainWindowTest : public QObject {
                 backToFront.prepend(object->objectName());
             }
         }
-        QCOMPARE(backToFront, QStringList({"separatorLine", "getOutlineButton", "getFillButton", "setOutlineButton",
-                                           "setFillButton", "hexBox", "componentBox2", "componentBox1", "componentBox0",
-                                           "hexOption", "rgbOption", "swatch", "getRowLabel", "setRowLabel"}));
-        const QStringList tabOrder = {"rgbOption",      "componentBox0",      "componentBox1",       "componentBox2",
-                                      "hexOption",      "hexBox",     "getFillButton", "getOutlineButton",
-                                      "setFillButton", "setOutlineButton"};
+        QCOMPARE(backToFront,
+                 QStringList({"separatorLine", "getOutlineButton", "getFillButton",
+                              "setOutlineButton", "setFillButton", "hexBox", "componentBox2",
+                              "componentBox1", "componentBox0", "hexOption", "rgbOption", "swatch",
+                              "getRowLabel", "setRowLabel"}));
+        const QStringList tabOrder = {
+            "rgbOption", "componentBox0", "componentBox1",    "componentBox2", "hexOption",
+            "hexBox",    "getFillButton", "getOutlineButton", "setFillButton", "setOutlineButton"};
         for (int i = 0; i + 1 < tabOrder.size(); ++i) {
             QCOMPARE(child<QWidget>(tabOrder[i].toLatin1())->nextInFocusChain()->objectName(),
                      tabOrder[i + 1]);
         }
-        const QList<QPair<const char*, const char*>> names = {{"swatch", "Swatch"},
-                                                              {"componentBox0", "Red"},
-                                                              {"componentBox1", "Green"},
-                                                              {"componentBox2", "Blue"},
-                                                              {"hexBox", "Hexadecimal"},
-                                                              {"getFillButton", "Get fill color"},
-                                                              {"getOutlineButton", "Get outline color"},
-                                                              {"setFillButton", "Set fill color"},
-                                                              {"setOutlineButton", "Set outline color"},
-                                                              {"rgbOption", "RGB"},
-                                                              {"hexOption", "Hex"},
-                                                              {"setRowLabel", "Set Color:"},
-                                                              {"getRowLabel", "Get Color:"}};
+        const QList<QPair<const char*, const char*>> names = {
+            {"swatch", "Swatch"},
+            {"componentBox0", "Red"},
+            {"componentBox1", "Green"},
+            {"componentBox2", "Blue"},
+            {"hexBox", "Hexadecimal"},
+            {"getFillButton", "Get fill color"},
+            {"getOutlineButton", "Get outline color"},
+            {"setFillButton", "Set fill color"},
+            {"setOutlineButton", "Set outline color"},
+            {"rgbOption", "RGB"},
+            {"hexOption", "Hex"},
+            {"setRowLabel", "Set Color:"},
+            {"getRowLabel", "Get Color:"}};
         for (const auto& [name, accessible] : names) {
             QCOMPARE(child<QWidget>(name)->accessibleName(), QString::fromUtf8(accessible));
         }
