@@ -4,20 +4,16 @@
 #include <QWidget>
 #include <optional>
 
+#include "controls/SeparatorTwips.h"
 #include "controls/TwipsPerPixel.h"
 
 namespace tintwick {
 
 // An etched separator: a one-pixel shadow line on a highlight background that
-// keeps itself two screen pixels thick. Wider than high (or square) draws a
-// horizontal line, higher than wide a vertical one.
-//
-// The container places it in twips; the pixel geometry follows from the
-// twips-per-pixel factors. Whenever the twips size changes the control draws
-// into its persistent image and fits its own thickness, which may change its
-// size again and so run the drawing once more from inside the first run. The
+// keeps itself two screen pixels thick (see SeparatorTwips for how its twips
+// place and size behave). The line is drawn into a persistent image; the
 // screen is repainted from the image only.
-class SeparatorLine : public QWidget {
+class SeparatorLine : public QWidget, public SeparatorTwips {
     Q_OBJECT
     // Kept for callers that set it; it always reads false and writing it
     // never switches off the control's persistent drawing.
@@ -29,20 +25,6 @@ class SeparatorLine : public QWidget {
     // Uses the given factors instead of the screen's (tests, fixed resolutions).
     explicit SeparatorLine(TwipsPerPixel factors, QWidget* parent = nullptr);
 
-    float leftTwips() const { return m_left; }
-    float topTwips() const { return m_top; }
-    float widthTwips() const { return m_width; }
-    float heightTwips() const { return m_height; }
-
-    // Values that are not finite are ignored. Only a change of width or
-    // height draws the line; moving the control does not.
-    void setLeftTwips(float left);
-    void setTopTwips(float top);
-    void setWidthTwips(float width);
-    void setHeightTwips(float height);
-    // Place and size as one change: at most one outer drawing run.
-    void setGeometryTwips(float left, float top, float width, float height);
-
     bool autoRedraw() const { return false; }
     void setAutoRedraw(bool) {}
 
@@ -52,29 +34,20 @@ class SeparatorLine : public QWidget {
     // ignored) and re-places the control in pixels; the twips stay.
     void setTwipsPerPixel(TwipsPerPixel factors);
 
-    // What the control has drawn: the number of drawing runs so far, the
-    // persistent image and the direction of the last line.
-    int paintRuns() const { return m_paintRuns; }
+    // What the control has drawn: the persistent image and the direction of
+    // the last line.
     const QImage& image() const { return m_image; }
-    Qt::Orientation orientation() const { return m_orientation; }
+    Qt::Orientation orientation() const { return isVertical() ? Qt::Vertical : Qt::Horizontal; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    TwipsPerPixel factors() const override { return twipsPerPixel(); }
+    void placePixels(int left, int top, int width, int height) override;
+    void drawLinePixels(int width, int height, int x1, int y1, int x2, int y2) override;
 
   private:
-    void handleResize();
-    void handlePaint();
-    void drawLineTwips(float x1, float y1, float x2, float y2);
-    void applyPixelGeometry();
-
-    float m_left = 0.0f;
-    float m_top = 0.0f;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
     std::optional<TwipsPerPixel> m_fixedFactors;
     QImage m_image;
-    int m_paintRuns = 0;
-    Qt::Orientation m_orientation = Qt::Horizontal;
 };
 
 }  // namespace tintwick

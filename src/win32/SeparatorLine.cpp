@@ -1,16 +1,9 @@
 #include "win32/SeparatorLine.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "win32/Twips.h"
-
 namespace tintwick {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TintwickSeparatorLine";
-// Larger bitmaps are of no use on any screen and would only cost memory.
-constexpr int kMaxBitmapSide = 32767;
 
 void RegisterClassOnce(WNDPROC proc) {
     static bool registered = false;
@@ -72,64 +65,11 @@ LRESULT CALLBACK SeparatorLine::WindowProc(HWND hwnd, UINT message, WPARAM wPara
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void SeparatorLine::setWidthTwips(float width) {
-    setGeometryTwips(left_, top_, width, height_);
+void SeparatorLine::placePixels(int left, int top, int width, int height) {
+    SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SeparatorLine::setHeightTwips(float height) {
-    setGeometryTwips(left_, top_, width_, height);
-}
-
-void SeparatorLine::setGeometryTwips(float left, float top, float width, float height) {
-    const float newLeft = std::isfinite(left) ? left : left_;
-    const float newTop = std::isfinite(top) ? top : top_;
-    const float newWidth = std::isfinite(width) ? width : width_;
-    const float newHeight = std::isfinite(height) ? height : height_;
-    const bool moved = newLeft != left_ || newTop != top_;
-    const bool resized = newWidth != width_ || newHeight != height_;
-    if (!moved && !resized) {
-        return;
-    }
-    left_ = newLeft;
-    top_ = newTop;
-    width_ = newWidth;
-    height_ = newHeight;
-    applyPixelGeometry();
-    if (resized) {
-        handleResize();
-    }
-}
-
-void SeparatorLine::applyPixelGeometry() {
-    SetWindowPos(hwnd_, nullptr, TwipsToPixels(left_, factorX_), TwipsToPixels(top_, factorY_),
-                 std::max(0, TwipsToPixels(width_, factorX_)),
-                 std::max(0, TwipsToPixels(height_, factorY_)), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void SeparatorLine::handleResize() {
-    handlePaint();
-}
-
-void SeparatorLine::handlePaint() {
-    ++paintRuns_;
-    const float height = heightTwips();
-    const float width = widthTwips();
-    if (width < height) {
-        orientation_ = Orientation::Vertical;
-        drawLineTwips(0, 0, 0, heightTwips());
-        // Fitting the thickness re-enters through handleResize when it
-        // changes the width.
-        setWidthTwips(2.0f * factorX_);
-    } else {
-        orientation_ = Orientation::Horizontal;
-        drawLineTwips(0, 0, widthTwips(), 0);
-        setHeightTwips(2.0f * factorY_);
-    }
-}
-
-void SeparatorLine::drawLineTwips(float x1, float y1, float x2, float y2) {
-    const int w = std::clamp(TwipsToPixels(width_, factorX_), 0, kMaxBitmapSide);
-    const int h = std::clamp(TwipsToPixels(height_, factorY_), 0, kMaxBitmapSide);
+void SeparatorLine::drawLinePixels(int w, int h, int x1, int y1, int x2, int y2) {
     if (memory_ == nullptr) {
         HDC screen = GetDC(nullptr);
         memory_ = CreateCompatibleDC(screen);
@@ -158,8 +98,8 @@ void SeparatorLine::drawLineTwips(float x1, float y1, float x2, float y2) {
         FillRect(memory_, &all, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
         HGDIOBJ oldPen = SelectObject(memory_, pen);
-        MoveToEx(memory_, TwipsToPixels(x1, factorX_), TwipsToPixels(y1, factorY_), nullptr);
-        LineTo(memory_, TwipsToPixels(x2, factorX_), TwipsToPixels(y2, factorY_));
+        MoveToEx(memory_, x1, y1, nullptr);
+        LineTo(memory_, x2, y2);
         SelectObject(memory_, oldPen);
         DeleteObject(pen);
     } else {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "controls/SeparatorTwips.h"
+
 namespace tintwick {
 
 // The etched separator as a window class of its own: a one-pixel line in the
@@ -9,12 +11,10 @@ namespace tintwick {
 // thick. Wider than high (or square) runs horizontally, higher than wide
 // vertically.
 //
-// The container places it in twips. Whenever its twips size changes it draws
-// into its memory bitmap and fits its own thickness, which may change its size
-// again and so run the drawing once more from inside the first run. WM_PAINT
-// only copies the bitmap to the screen. It takes no input: it is disabled and
-// lets clicks through to what lies under it.
-class SeparatorLine {
+// The container places it in twips (see SeparatorTwips); the line is drawn
+// into a memory bitmap and WM_PAINT only copies the bitmap to the screen. It takes no input: it is
+// disabled and lets clicks through to what lies under it.
+class SeparatorLine : public SeparatorTwips {
   public:
     enum class Orientation { Horizontal, Vertical };
 
@@ -26,43 +26,29 @@ class SeparatorLine {
 
     HWND handle() const { return hwnd_; }
 
-    float leftTwips() const { return left_; }
-    float topTwips() const { return top_; }
-    float widthTwips() const { return width_; }
-    float heightTwips() const { return height_; }
-
-    void setWidthTwips(float width);
-    void setHeightTwips(float height);
-    // Place and size as one change: at most one outer drawing run.
-    void setGeometryTwips(float left, float top, float width, float height);
-
-    int paintRuns() const { return paintRuns_; }
-    Orientation orientation() const { return orientation_; }
+    Orientation orientation() const {
+        return isVertical() ? Orientation::Vertical : Orientation::Horizontal;
+    }
     // The color of one pixel of the memory bitmap (CLR_INVALID outside it).
     COLORREF bitmapPixel(int x, int y) const;
 
+  protected:
+    TwipsPerPixel factors() const override { return {factorX_, factorY_}; }
+    void placePixels(int left, int top, int width, int height) override;
+    void drawLinePixels(int width, int height, int x1, int y1, int x2, int y2) override;
+
   private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void handleResize();
-    void handlePaint();
-    void drawLineTwips(float x1, float y1, float x2, float y2);
-    void applyPixelGeometry();
     void paintFromBitmap();
 
     HWND hwnd_ = nullptr;
     float factorX_;
     float factorY_;
-    float left_ = 0;
-    float top_ = 0;
-    float width_ = 0;
-    float height_ = 0;
     HDC memory_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
     int bitmapWidth_ = 0;
     int bitmapHeight_ = 0;
-    int paintRuns_ = 0;
-    Orientation orientation_ = Orientation::Horizontal;
 };
 
 }  // namespace tintwick
