@@ -10,7 +10,7 @@
 #include "com/ComResult.h"
 #include "com/ComTypedCall.h"
 #include "com/ComVariant.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 
 using Microsoft::WRL::ComPtr;
 

@@ -3,7 +3,7 @@
 #include <oleauto.h>
 #include <winerror.h>
 
-#include "com/WideText.h"
+#include "text/WideText.h"
 
 #include "automation/UnreachableClassFactory.h"
 

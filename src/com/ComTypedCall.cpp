@@ -8,7 +8,7 @@
 
 #include "com/ComResult.h"
 #include "com/HostMemberNames.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 
 using Microsoft::WRL::ComPtr;
 

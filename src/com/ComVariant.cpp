@@ -3,7 +3,7 @@
 #include <oleauto.h>
 
 #include "com/ComObjectProxy.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 
 namespace tintwick {
 

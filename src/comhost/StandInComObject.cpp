@@ -7,7 +7,7 @@
 
 #include "com/ComTypedCall.h"
 #include "com/ComVariant.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 #include "comhost/StandInComEnumerator.h"
 #include "comhost/StandInServer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HostScenarios.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 #include "comhost/StandInServer.h"
 
 namespace tintwick::comhost {

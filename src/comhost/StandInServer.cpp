@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "com/WideText.h"
+#include "text/WideText.h"
 
 namespace tintwick::comhost {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "StandInHost.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 #include "comhost/StandInClassObject.h"
 #include "comhost/StandInComObject.h"
 #include "comhost/StandInControl.h"

@@ -3,23 +3,13 @@
 #include <string>
 
 #include "startup/CommandLine.h"
+#include "text/WideText.h"
 
 namespace tintwick {
 namespace {
 
-// Windows' wide characters are UTF-16 code units.
-std::u16string FromWide(const wchar_t* text, std::size_t length) {
-    std::u16string out;
-    out.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        out += static_cast<char16_t>(text[i]);
-    }
-    return out;
-}
-
 std::u16string FullCommandLine() {
-    const wchar_t* text = GetCommandLineW();
-    return text == nullptr ? std::u16string() : FromWide(text, wcslen(text));
+    return FromWide(GetCommandLineW());
 }
 
 std::u16string ModuleFileName() {

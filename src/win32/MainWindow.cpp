@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "com/WideText.h"
+#include "text/WideText.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
 #include "automation/UnreachableClassFactory.h"

@@ -21,7 +21,7 @@
 #include "com/ComSession.h"
 #include "com/ComTypedCall.h"
 #include "com/HostMemberNames.h"
-#include "com/WideText.h"
+#include "text/WideText.h"
 #include "comhost/StandInComObject.h"
 #include "comhost/StandInServer.h"
 #include "exchange/ColorExchange.h"

@@ -1,4 +1,4 @@
-#include "com/WideText.h"
+#include "text/WideText.h"
 
 #include <cwchar>
 
