@@ -28,15 +28,11 @@ HRESULT StandInComEnumerator::QueryInterface(REFIID iid, void** out) {
 }
 
 ULONG StandInComEnumerator::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
+    return references_.add();
 }
 
 ULONG StandInComEnumerator::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
+    return references_.release([this] { delete this; });
 }
 
 HRESULT StandInComEnumerator::Next(ULONG count, VARIANT* items, ULONG* fetched) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "automation/HostObject.h"
+#include "comhost/ComReferences.h"
 
 namespace tintwick::comhost {
 
@@ -25,7 +26,7 @@ class StandInComEnumerator final : public IEnumVARIANT {
   private:
     ~StandInComEnumerator();
 
-    LONG references_ = 1;
+    ComReferences references_;
     std::shared_ptr<Enumerator> items_;
 };
 

@@ -7,9 +7,9 @@
 
 #include "com/ComTypedCall.h"
 #include "com/ComVariant.h"
-#include "text/WideText.h"
 #include "comhost/StandInComEnumerator.h"
 #include "comhost/StandInServer.h"
+#include "text/WideText.h"
 
 namespace tintwick::comhost {
 namespace {
@@ -165,15 +165,11 @@ HRESULT StandInComObject::QueryInterface(REFIID iid, void** out) {
 }
 
 ULONG StandInComObject::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
+    return references_.add();
 }
 
 ULONG StandInComObject::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
+    return references_.release([this] { delete this; });
 }
 
 HRESULT StandInComObject::GetTypeInfoCount(UINT* count) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "HostScenarios.h"
-#include "text/WideText.h"
 #include "comhost/StandInServer.h"
+#include "text/WideText.h"
 
 namespace tintwick::comhost {
 namespace {
@@ -36,15 +36,11 @@ HRESULT StandInControl::QueryInterface(REFIID iid, void** out) {
 }
 
 ULONG StandInControl::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
+    return references_.add();
 }
 
 ULONG StandInControl::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
+    return references_.release([this] { delete this; });
 }
 
 HRESULT StandInControl::GetTypeInfoCount(UINT* count) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "standin/DrawingHost.h"
 #include "automation/HostResult.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick::comhost {
 
