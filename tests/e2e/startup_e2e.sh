@@ -33,28 +33,30 @@ client_size() {
   echo "${WIDTH}x${HEIGHT}"
 }
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+# Starts Tintwick with these options and waits for its window: sets pid and
+# id, or fails the check.
+launch() {
+  "$program" "$@" &
+  pid=$!
+  if id=$(wait_window Tintwick); then
+    sleep 0.3
+    return 0
+  fi
+  fail "no window for ${*:-no options}"
+  return 1
+}
 
 # 1. Position, layout and the topmost state that start-up gives by default.
-"$program" /x=100 /y=50 /layout=3 &
-pid=$!
-if id=$(wait_window Tintwick); then
-  sleep 0.2
+if launch /x=100 /y=50 /layout=3; then
   [ "$(outer_position "$id")" = "100,50" ] && pass "placed at 100,50" || fail "placed at $(outer_position "$id"), not 100,50"
   [ "$(client_size "$id")" = "670x35" ] && pass "layout 3 size" || fail "client size $(client_size "$id"), not 670x35"
   net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && pass "topmost by default" || fail "not topmost: $(net_wm_state "$id")"
-else
-  fail "no window for /x=100 /y=50 /layout=3"
 fi
 stop "$pid"
 
 # 1b. At the screen's corner the whole frame, title bar included, is on screen.
-"$program" /x=0 /y=0 &
-pid=$!
-if id=$(wait_window Tintwick); then
-  sleep 0.2
+if launch /x=0 /y=0; then
   [ "$(outer_position "$id")" = "0,0" ] && pass "frame at 0,0" || fail "frame at $(outer_position "$id"), not 0,0"
-else
-  fail "no window for /x=0 /y=0"
 fi
 stop "$pid"
 
@@ -98,23 +100,15 @@ fi
 stop "$pid"
 
 # 2. /ontop=0 takes the window out of the topmost band before it is shown.
-"$program" /ontop=0 &
-pid=$!
-if id=$(wait_window Tintwick); then
-  sleep 0.2
+if launch /ontop=0; then
   net_wm_state "$id" | grep -q _NET_WM_STATE_ABOVE && fail "/ontop=0 still topmost" || pass "/ontop=0 not topmost"
-else
-  fail "no window for /ontop=0"
 fi
 stop "$pid"
 
 # 3. The options menu as a user reaches it: right click on the swatch, then
 #    the keyboard. "Always on Top" flips the topmost band without moving or
 #    resizing the window; a layout item changes the size only.
-"$program" /x=200 /y=150 &
-pid=$!
-if id=$(wait_window Tintwick); then
-  sleep 0.2
+if launch /x=200 /y=150; then
   before="$(outer_position "$id") $(client_size "$id")"
   choose() { tintwick_menu "$id" "$1"; }  # $1: how many times Down, from the top
   choose 1
@@ -125,8 +119,6 @@ if id=$(wait_window Tintwick); then
   choose 4
   [ "$(client_size "$id")" = "670x35" ] && pass "menu chose Wide Layout 2" || fail "menu layout size $(client_size "$id")"
   [ "$(outer_position "$id")" = "200,150" ] && pass "layout kept the place" || fail "layout moved the window to $(outer_position "$id")"
-else
-  fail "no window for the menu test"
 fi
 stop "$pid"
 
@@ -161,10 +153,7 @@ rm -rf "$dir"
 
 # 5. Clicking into a box and typing, with the real pointer and keyboard: the
 # click selects the box's text as Tab does, so what is typed replaces it.
-"$program" /x=40 /y=40 &
-pid=$!
-if id=$(wait_window Tintwick); then
-  sleep 0.3
+if launch /x=40 /y=40; then
   expect_swatch() {
     local shown
     shown=$(tintwick_swatch "$id")
@@ -182,8 +171,6 @@ if id=$(wait_window Tintwick); then
   done
   click_at "$id" 216 17  # the blue box: the hex box is padded on leaving
   expect_swatch "#FF8000" "the hex box padded to FF8000"
-else
-  fail "no window for typing"
 fi
 stop "$pid"
 
