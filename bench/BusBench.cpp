@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "BoxesOnlyEditor.h"
+#include "FakeExchangeEditor.h"
 #include "BusTestSupport.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusNames.h"
@@ -243,7 +243,8 @@ void SetFill(benchmark::State& state) {
     }
     BusClassFactory factory;
     factory.setDirectAllowed(direct);
-    bench::BoxesOnlyEditor editor;
+    test::FakeExchangeEditor editor;
+    editor.show(12, 200, 99);
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
     if (!exchange.ExchangeColor(kFill, kGet).ok() || factory.lastDirect() != direct) {

@@ -19,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-#include "BoxesOnlyEditor.h"
+#include "FakeExchangeEditor.h"
 #include "BusTestSupport.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
@@ -148,7 +148,8 @@ struct ExchangeTimes {
 // Set Fill over every selected shape of the host now serving, once.
 ExchangeTimes TimeSetFill() {
     BusClassFactory factory;
-    bench::BoxesOnlyEditor editor;
+    test::FakeExchangeEditor editor;
+    editor.show(12, 200, 99);
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
     if (!exchange.ExchangeColor(kFill, kGet).ok()) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "BoxesOnlyEditor.h"
+#include "FakeExchangeEditor.h"
 #include "exchange/ColorExchange.h"
 #include "standin/DrawingHost.h"
 #include "exchange/ExchangeEditor.h"
@@ -33,7 +33,8 @@ void SetFillOverSelectedShapes(benchmark::State& state) {
     }
     document.selectAll();
     StandInClassFactory factory(host);
-    bench::BoxesOnlyEditor editor;
+    test::FakeExchangeEditor editor;
+    editor.show(12, 200, 99);
     ColorExchange exchange(factory, editor);
     std::int64_t steps = 0;
     for (auto _ : state) {

@@ -6,7 +6,5 @@ add_executable(bare_window ${CMAKE_CURRENT_LIST_DIR}/BareWindow.cpp)
 target_link_libraries(bare_window PRIVATE Qt6::Widgets)
 
 # Starts a program again and again on an X display and times exec to its first mapped window.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(BENCH_XCB REQUIRED IMPORTED_TARGET xcb)
 add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp)
-target_link_libraries(startup_bench PRIVATE PkgConfig::BENCH_XCB)
+target_link_libraries(startup_bench PRIVATE PkgConfig::TINTWICK_XCB)

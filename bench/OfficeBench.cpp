@@ -12,7 +12,7 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 
-#include "BoxesOnlyEditor.h"
+#include "FakeExchangeEditor.h"
 #include "BusTestSupport.h"
 #include "TestOffice.h"
 #include "automation/HostIdentifiers.h"
@@ -124,7 +124,8 @@ void SetFill(benchmark::State& state, Host host) {
         return;
     }
     BusClassFactory factory;
-    bench::BoxesOnlyEditor editor;
+    test::FakeExchangeEditor editor;
+    editor.show(12, 200, 99);
     ColorExchange exchange(factory, editor);
     // The application object is created once per program, not per exchange.
     if (!exchange.ExchangeColor(kFill, kGet).ok()) {

@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/bus/HostScenarios.h"
+#include "Scenarios.h"
 #include "BusLoopback.h"
 #include "FuzzSupport.h"
 #include "bus/client/BusEnumeratorProxy.h"
@@ -315,7 +315,7 @@ struct Sent {
 
 class Answerer {
   public:
-    explicit Answerer(fuzz::BusLoopback& loopback) : loopback_(loopback) {
+    explicit Answerer(test::BusLoopback& loopback) : loopback_(loopback) {
         answer_ = [this](BusMessage& call) { return build(call); };
         loopback_.answerWith(&answer_);
         thread_ = std::thread([this] { run(); });
@@ -429,8 +429,8 @@ class Answerer {
         return reply;
     }
 
-    fuzz::BusLoopback& loopback_;
-    fuzz::BusLoopback::Answer answer_;
+    test::BusLoopback& loopback_;
+    test::BusLoopback::Answer answer_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -439,7 +439,7 @@ class Answerer {
     Sent sent_;
 };
 
-fuzz::BusLoopback* replies = nullptr;
+test::BusLoopback* replies = nullptr;
 Answerer* answerer = nullptr;
 
 bool AllValid(const Sent& sent) {
@@ -680,7 +680,7 @@ void FuzzCalls(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
-    replies = new fuzz::BusLoopback();
+    replies = new test::BusLoopback();
     answerer = new Answerer(*replies);
     return 0;
 }

@@ -2,63 +2,28 @@
 // argument within the first 256 is not a known option, and nothing after it.
 // An odd first byte puts 250 harmless options in front of the text, so that
 // the 256-argument limit falls inside it.
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "RecordingStartupWindow.h"
 #include "startup/CommandLine.h"
 #include "startup/Startup.h"
 
 namespace {
 
-enum class Call { Caption, SetOnTop, Toggle, Layout, Left, Top, Usage, Close };
+using tintwick::test::RecordingStartupWindow;
 
-constexpr std::uintptr_t kHandle = 0x1234;
+// What kind of call a recorded call is: its first word.
+std::string Kind(const std::string& call) {
+    return call.substr(0, call.find(' '));
+}
 
-class FakeWindow : public tintwick::StartupWindow {
-  public:
-    std::vector<Call> calls;
-    std::u16string caption;
-    std::uintptr_t onTopHandle = 0;
-    std::u16string usageTitle;
-    std::u16string usageText;
-    bool positionIsNaN = false;
-
-    void setCaption(std::u16string_view text) override {
-        calls.push_back(Call::Caption);
-        caption = text;
-    }
-    std::uintptr_t windowHandle() const override { return kHandle; }
-    void SetOnTop(std::uintptr_t handle) override {
-        calls.push_back(Call::SetOnTop);
-        onTopHandle = handle;
-    }
-    void ToggleOnTop() override { calls.push_back(Call::Toggle); }
-    void ApplyLayout(std::int16_t) override { calls.push_back(Call::Layout); }
-    float twipsPerPixelX() const override { return 15.0f; }
-    float twipsPerPixelY() const override { return 12.0f; }
-    void setLeftTwips(float twips) override {
-        calls.push_back(Call::Left);
-        positionIsNaN = positionIsNaN || std::isnan(twips);
-    }
-    void setTopTwips(float twips) override {
-        calls.push_back(Call::Top);
-        positionIsNaN = positionIsNaN || std::isnan(twips);
-    }
-    void showUsageMessage(std::u16string_view title, std::u16string_view text) override {
-        calls.push_back(Call::Usage);
-        usageTitle = title;
-        usageText = text;
-    }
-    void closeWindow() override { calls.push_back(Call::Close); }
-};
-
-// The call an argument should make; Usage for anything unknown.
-Call Expected(const std::u16string& argument) {
+// The kind of call an argument should make; usage for anything unknown.
+std::string Expected(const std::u16string& argument) {
     const std::size_t equals = argument.find(u'=');
     if (equals == std::u16string::npos) {
-        return Call::Usage;
+        return "usage";
     }
     std::u16string key = argument.substr(0, equals);
     for (char16_t& c : key) {
@@ -67,14 +32,14 @@ Call Expected(const std::u16string& argument) {
         }
     }
     if (key == u"/x")
-        return Call::Left;
+        return "left";
     if (key == u"/y")
-        return Call::Top;
+        return "top";
     if (key == u"/layout")
-        return Call::Layout;
+        return "ApplyLayout";
     if (key == u"/ontop")
-        return Call::Toggle;
-    return Call::Usage;
+        return "ToggleOnTop";
+    return "usage";
 }
 
 }  // namespace
@@ -91,39 +56,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     commandLine += tintwick::fuzz::FuzzText(data + 1, size - 1);
 
-    FakeWindow window;
+    RecordingStartupWindow window;
+    window.handle = 0x1234;
     const bool shown = tintwick::RunLoad(window, u"Tintwick", commandLine, u"tintwick");
 
     FUZZ_CHECK(window.calls.size() >= 2);
-    FUZZ_CHECK(window.calls[0] == Call::Caption && window.caption == u"Tintwick");
-    FUZZ_CHECK(window.calls[1] == Call::SetOnTop && window.onTopHandle == kHandle);
-    FUZZ_CHECK(!window.positionIsNaN);
+    FUZZ_CHECK(window.calls[0] == "caption Tintwick");
+    FUZZ_CHECK(window.calls[1] == "SetOnTop " + std::to_string(window.handle));
+    for (const std::string& call : window.calls) {
+        const std::string kind = Kind(call);
+        FUZZ_CHECK((kind != "left" && kind != "top") || call.find("nan") == std::string::npos);
+    }
 
     const std::vector<std::u16string> arguments = tintwick::SplitArguments(commandLine, 256);
-    std::vector<Call> expected;  // the calls each argument may make, in order
+    std::vector<std::string> expected;  // the kinds of call each argument may make, in order
     bool unknown = false;
     for (std::size_t i = 1; i < arguments.size() && !unknown; ++i) {
         expected.push_back(Expected(arguments[i]));
-        unknown = expected.back() == Call::Usage;
+        unknown = expected.back() == "usage";
     }
     FUZZ_CHECK(shown == !unknown);
 
     // Each option makes its own call, except /ontop which may make none.
     std::size_t next = 2;
-    for (const Call call : expected) {
-        if (call == Call::Usage) {
+    for (const std::string& kind : expected) {
+        if (kind == "usage") {
             FUZZ_CHECK(next + 2 == window.calls.size());
-            FUZZ_CHECK(window.calls[next] == Call::Usage && window.calls[next + 1] == Call::Close);
-            FUZZ_CHECK(window.usageTitle == u"Command Line Options");
+            FUZZ_CHECK(window.calls[next] == "usage Command Line Options" &&
+                       window.calls[next + 1] == "close");
             FUZZ_CHECK(window.usageText == tintwick::UsageMessageText(u"tintwick"));
             FUZZ_CHECK(window.usageText.ends_with(u"\r\ntintwick /x=0 /y=0 /layout=2 /ontop=1"));
             next += 2;
-        } else if (call == Call::Toggle) {
-            if (next < window.calls.size() && window.calls[next] == Call::Toggle) {
+        } else if (kind == "ToggleOnTop") {
+            if (next < window.calls.size() && window.calls[next] == "ToggleOnTop") {
                 ++next;
             }
         } else {
-            FUZZ_CHECK(next < window.calls.size() && window.calls[next] == call);
+            FUZZ_CHECK(next < window.calls.size() && Kind(window.calls[next]) == kind);
             ++next;
         }
     }

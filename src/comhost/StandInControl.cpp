@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "HostScenarios.h"
+#include "Scenarios.h"
 #include "comhost/StandInServer.h"
 #include "text/WideText.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "BusTestSupport.h"
-#include "FakeEditor.h"
+#include "FakeExchangeEditor.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "exchange/ColorExchange.h"

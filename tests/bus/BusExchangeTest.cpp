@@ -12,8 +12,8 @@
 
 #include "BusTestSupport.h"
 #include "ExchangeOutcome.h"
-#include "FakeEditor.h"
-#include "HostScenarios.h"
+#include "FakeExchangeEditor.h"
+#include "Scenarios.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/client/BusReleaseQueue.h"
 #include "exchange/ColorExchange.h"
@@ -38,7 +38,7 @@ class BusExchangeTest : public ::testing::Test {
   protected:
     void startHost(const QStringList& arguments) { ASSERT_TRUE(host.start(arguments)); }
 
-    Outcome overBus(ColorExchange& exchange, FakeExchangeEditor& editor, ButtonCase button) {
+    Outcome overBus(ColorExchange& exchange, FakeExchangeEditor& editor, Button button) {
         Outcome out;
         Finish(out, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
         if (host.running()) {
@@ -55,7 +55,7 @@ TEST_F(BusExchangeTest, EveryButtonOverEveryScenarioMatchesTheInProcessHost) {
                                "outline-over-fountain"};
     for (const char* scenario : scenarios) {
         for (bool rgbMode : {true, false}) {
-            for (const ButtonCase& button : kAllButtons) {
+            for (const Button& button : kButtons) {
                 for (const bool direct : {true, false}) {
                     SCOPED_TRACE(std::string(scenario) + " " + button.name +
                                  (rgbMode ? " rgb" : " hex") + (direct ? " direct" : " bus"));
@@ -123,16 +123,16 @@ TEST_F(BusExchangeTest, NonUniformFillAfterModel2IsWrittenInModel2) {
 TEST_F(BusExchangeTest, GetFillAndOutlineAndNothingSelected) {
     struct Row {
         const char* scenario;
-        ButtonCase button;
+        Button button;
         std::array<std::u16string, 3> boxes;
     };
-    const Rgb orange = *ScreenRgb(ScenarioColor(kModelCmyk, 0, 50, 100, 0));
+    const Rgb orange = *ScreenRgb(Color(kModelCmyk, 0, 50, 100, 0));
     const auto text = [](int v) { return Widen(std::to_string(v)); };
     const Row rows[] = {
-        {"one", kGetFillB, {text(orange.red), text(orange.green), text(orange.blue)}},
-        {"one", kGetOutlineB, {u"0", u"0", u"255"}},
-        {"nothing", kGetFillB, {u"0", u"0", u"0"}},
-        {"nothing", kSetOutlineB, {u"0", u"0", u"0"}},
+        {"one", kGetFill, {text(orange.red), text(orange.green), text(orange.blue)}},
+        {"one", kGetOutline, {u"0", u"0", u"255"}},
+        {"nothing", kGetFill, {u"0", u"0", u"0"}},
+        {"nothing", kSetOutline, {u"0", u"0", u"0"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.scenario) + " " + row.button.name);
@@ -210,7 +210,7 @@ TEST_F(BusExchangeTest, HostKilledDuringASetStopsThereAndTheNextHostServes) {
     // rest are as they were.
     const std::vector<std::string> died = host.lastState();
     ASSERT_EQ(died.size(), std::size_t(kShapes));
-    const Outcome complete = InProcess("many:20", kSetFillB);
+    const Outcome complete = InProcess("many:20", kSetFill);
     for (int i = 0; i < kShapes; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(died[i], i < kDiesAt - 1 ? complete.shapes[i] : before[i]);
@@ -268,7 +268,7 @@ TEST_F(BusExchangeTest, NoObjectLeftInTheHostAfterAThousandExchanges) {
         editor.show(10, 20, 30);
         ColorExchange exchange(factory, editor);
         for (int i = 0; i < 1000; ++i) {
-            const ButtonCase& button = kAllButtons[i % 4];
+            const Button& button = kButtons[i % 4];
             ASSERT_TRUE(exchange.ExchangeColor(button.isFill, button.isSet).ok()) << i;
         }
         // Back in the event loop the releases go out; then only the held

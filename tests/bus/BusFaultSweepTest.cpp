@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BusTestSupport.h"
-#include "FakeEditor.h"
-#include "HostScenarios.h"
+#include "FakeExchangeEditor.h"
+#include "Scenarios.h"
 #include "RecordingHost.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "BusTestSupport.h"
-#include "FakeEditor.h"
+#include "FakeExchangeEditor.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/client/BusObjectProxy.h"
 #include "bus/client/BusReply.h"

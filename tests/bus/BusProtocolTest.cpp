@@ -47,7 +47,7 @@ TEST(BusNamesTest, EveryIdentifierGivesAValidDistinctName) {
 
 // A reply built by the answering end of a direct connection, as the client
 // end receives it.
-BusMessage ReplyWith(fuzz::BusLoopback& loopback,
+BusMessage ReplyWith(test::BusLoopback& loopback,
                      const std::function<bool(BusMessage& call, BusMessage& reply)>& build) {
     BusMessage call = loopback.newCall("/org/tintwick/Object/1", "org.tintwick.Object", "Next");
     std::optional<BusMessage> reply = loopback.exchange(call, [&](BusMessage& received) {
@@ -67,7 +67,7 @@ bool NewReturn(BusMessage& call, BusMessage& reply) {
 }
 
 TEST(BusValueTest, OnlyTheProtocolsTypesDecode) {
-    fuzz::BusLoopback loopback;
+    test::BusLoopback loopback;
     struct Row {
         const char* what;
         std::function<bool(BusMessage&)> append;  // one v
@@ -147,7 +147,7 @@ TEST(BusValueTest, OnlyTheProtocolsTypesDecode) {
 
 TEST(BusReplyTest, RepliesAreJudgedByTypeSenderAndSignature) {
     using Kind = BusReplyCheck::Kind;
-    fuzz::BusLoopback loopback;
+    test::BusLoopback loopback;
     // Replies as they come off a direct connection: without a sender unless
     // the far end names one.
     const auto returning = [&](const char* sender, const char* signature) {

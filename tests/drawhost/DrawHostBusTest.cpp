@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FixedEditor.h"
+#include "FakeExchangeEditor.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
 
@@ -40,17 +40,17 @@ class DrawHostBusTest : public QObject {
 
     void exchangeReachesTheOpenedDocument() {
         BusClassFactory factory;
-        test::FixedEditor editor;
+        test::FakeExchangeEditor editor;
         ColorExchange exchange(factory, editor);
         // The host takes its names once it has started.
         QTRY_VERIFY_WITH_TIMEOUT(exchange.ExchangeColor(kFill, kGet).ok(), 20000);
-        QCOMPARE(editor.components, (std::array<std::u16string, 3>{u"255", u"102", u"0"}));
+        QCOMPARE(editor.view.components, (std::array<std::u16string, 3>{u"255", u"102", u"0"}));
 
-        editor.components = {u"0", u"0", u"255"};
+        editor.view.components = {u"0", u"0", u"255"};
         QVERIFY(exchange.ExchangeColor(kFill, kSet).ok());
-        editor.components = {u"9", u"9", u"9"};
+        editor.view.components = {u"9", u"9", u"9"};
         QVERIFY(exchange.ExchangeColor(kFill, kGet).ok());
-        QCOMPARE(editor.components, (std::array<std::u16string, 3>{u"0", u"0", u"255"}));
+        QCOMPARE(editor.view.components, (std::array<std::u16string, 3>{u"0", u"0", u"255"}));
     }
 
     void aSecondHostOnTheSameBusEndsWithOneLine() {

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "FixedEditor.h"
+#include "FakeExchangeEditor.h"
 #include "drawhost/DrawHostWindow.h"
 #include "drawhost/DrawingCanvas.h"
 #include "drawhost/HostChangeGatherer.h"
@@ -222,8 +222,8 @@ class DrawHostWindowTest : public QObject {
         // Through the automation objects, as Tintwick's Set Fill does: blue
         // written back into the colour's RGB model.
         StandInClassFactory factory(host);
-        test::FixedEditor editor;
-        editor.components = {u"0", u"0", u"255"};
+        test::FakeExchangeEditor editor;
+        editor.view.components = {u"0", u"0", u"255"};
         ColorExchange exchange(factory, editor);
         counter.paints = 0;
         QVERIFY(exchange.ExchangeColor(kFill, kSet).ok());

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "TestText.h"
 #include "text/DecimalText.h"
 #include "text/HexSplit.h"
 #include "text/HexText.h"
@@ -14,9 +15,7 @@
 namespace tintwick {
 namespace {
 
-std::string Narrow(std::u16string_view text) {
-    return std::string(text.begin(), text.end());
-}
+using test::Narrow;
 
 struct TextValueCase {
     std::u16string_view text;

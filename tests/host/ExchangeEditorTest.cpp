@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
-#include "Scenarios.h"
+#include "ExchangeCases.h"
 #include "exchange/ExchangeFailureMessage.h"
 #include "automation/UnreachableClassFactory.h"
 
@@ -17,7 +18,10 @@ class ExchangeEditorTest : public ::testing::TestWithParam<bool> {
   protected:
     bool rgbMode() const { return GetParam(); }
 
-    void prepare(void (*build)(ExchangeRig&)) {
+    void prepare(const char* scenario) {
+        prepare([scenario](ExchangeRig& r) { AddScenario(*r.document, scenario); });
+    }
+    void prepare(const std::function<void(ExchangeRig&)>& build) {
         build(rig);
         rig.editor.show(10, 20, 30, rgbMode());
         rig.recorder.clear();
@@ -36,7 +40,7 @@ class ExchangeEditorTest : public ::testing::TestWithParam<bool> {
         EXPECT_EQ(v.hex, Widen(hex));
         EXPECT_EQ(v.swatch, static_cast<std::uint32_t>(red | green << 8 | blue << 16));
         EXPECT_EQ(v.rgbMode, rgbMode());
-        EXPECT_EQ(v.messages, 0);
+        EXPECT_TRUE(v.messages.empty());
     }
 
     ExchangeRig rig;
@@ -46,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, ExchangeEditorTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Rgb" : "Hex"; });
 
 TEST_P(ExchangeEditorTest, NothingSelectedResetsTheEditorToBlackAndWritesNothing) {
-    prepare(NothingSelected);
+    prepare("nothing");
     const std::vector<Shape> before = rig.document->shapes();
     for (const Button& b : kButtons) {
         SCOPED_TRACE(b.name);
@@ -58,7 +62,7 @@ TEST_P(ExchangeEditorTest, NothingSelectedResetsTheEditorToBlackAndWritesNothing
 }
 
 TEST_P(ExchangeEditorTest, GetShowsTheSelectionsColourInRgb) {
-    prepare(OneShape);
+    prepare("one");
     ASSERT_TRUE(press(kGetFill).ok());
     expectEditorShows(255, 128, 0);  // CMYK 0, 50, 100, 0
     ASSERT_TRUE(press(kGetOutline).ok());
@@ -66,7 +70,7 @@ TEST_P(ExchangeEditorTest, GetShowsTheSelectionsColourInRgb) {
 }
 
 TEST_P(ExchangeEditorTest, GetWithoutUniformFillOrOutlineShowsTheFreshColourAfterToRgb) {
-    prepare(OutlineOverFountain);
+    prepare("outline-over-fountain");
     rig.add(UniformShape(RgbColor(1, 1, 1), RgbColor(7, 7, 7), kOutlineNone), false);
     rig.host->setFreshColor(Color(kModelCmyk, 0, 50, 100, 0));
     // Fill: fountain. Outline: select the shape without one instead.
@@ -99,7 +103,7 @@ TEST_P(ExchangeEditorTest, GetOfAColourThatToRgbLeavesOutsideRgbGivesZeros) {
 }
 
 TEST_P(ExchangeEditorTest, GetFromEveryModelShowsItsScreenColour) {
-    prepare(NothingSelected);
+    prepare("nothing");
     const HostColor colours[] = {
         Color(kModelSpot, 0),           Color(kModelCmyk, 0, 50, 100, 0),
         Color(kModelRegistration, 0),   Color(kModelCmy, 0, 127, 255),
@@ -121,7 +125,7 @@ TEST_P(ExchangeEditorTest, GetFromEveryModelShowsItsScreenColour) {
 }
 
 TEST_P(ExchangeEditorTest, SetFillConvertsBackIntoEachShapesModel) {
-    prepare(ThreeModels);
+    prepare("three-models");
     rig.editor.show(255, 128, 0, rgbMode());
     ASSERT_TRUE(press(kSetFill).ok());
     const auto& shapes = rig.document->shapes();
@@ -134,7 +138,7 @@ TEST_P(ExchangeEditorTest, SetFillConvertsBackIntoEachShapesModel) {
 }
 
 TEST_P(ExchangeEditorTest, SetFillAfterModelTwoConvertsANonUniformFillIntoModelTwo) {
-    prepare(FountainAfterCmyk);
+    prepare("fountain-after-cmyk");
     rig.editor.show(0, 0, 255, rgbMode());
     ASSERT_TRUE(press(kSetFill).ok());
     const auto& shapes = rig.document->shapes();
@@ -145,7 +149,7 @@ TEST_P(ExchangeEditorTest, SetFillAfterModelTwoConvertsANonUniformFillIntoModelT
 }
 
 TEST_P(ExchangeEditorTest, SetOutlineTakesTheOutlinesModelOverAFillThatIsNotUniform) {
-    prepare(OutlineOverFountain);
+    prepare("outline-over-fountain");
     rig.editor.show(255, 0, 0, rgbMode());
     ASSERT_TRUE(press(kSetOutline).ok());
     const Shape& s = rig.document->shapes()[0];
@@ -165,7 +169,7 @@ TEST_P(ExchangeEditorTest, SetOutlineGivesAShapeWithoutOutlineAnOutline) {
 }
 
 TEST_P(ExchangeEditorTest, SetLeavesTheEditorAsItWasAndNeverReadsTheHexBox) {
-    prepare(ThreeModels);
+    prepare("three-models");
     if (!rgbMode()) {
         // Half-typed hex text: the boxes hold 255, 8, 0 while the hex box shows FF8.
         rig.editor.view.hex = u"FF8";
@@ -191,7 +195,7 @@ TEST_P(ExchangeEditorTest, SetLeavesTheEditorAsItWasAndNeverReadsTheHexBox) {
 }
 
 TEST_P(ExchangeEditorTest, AFailedGetKeepsTheBoxesItHadWritten) {
-    prepare(OneShape);
+    prepare("one");
     rig.recorder.failAt(19);  // GreenValue, after red was written
     const HostStatus status = press(kGetFill);
     ASSERT_FALSE(status.ok());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenarios.h"
+#include "ExchangeCases.h"
 
 namespace tintwick::test {
 namespace {
@@ -59,7 +59,7 @@ TEST(ExchangeFailure, FailingStepKEndsTheExchangeThere) {
         for (const Case& c : AllCases()) {
             const CleanRun clean = RunClean(c, rgbMode);
             for (std::size_t k = 1; k <= clean.steps.size(); ++k) {
-                SCOPED_TRACE(std::string(c.scenario.name) + " " + c.button.name +
+                SCOPED_TRACE(std::string(c.scenario) + " " + c.button.name +
                              (rgbMode ? " rgb" : " hex") + " step " + std::to_string(k) + " " +
                              clean.steps[k - 1].text());
                 ExchangeRig rig;
@@ -102,7 +102,7 @@ TEST(ExchangeFailure, FailingStepKEndsTheExchangeThere) {
 
 TEST(ExchangeFailure, AfterAnOrdinaryFailureTheApplicationIsKept) {
     ExchangeRig rig;
-    Prepare(rig, {"OneShape", OneShape});
+    Prepare(rig, "one");
     rig.recorder.failAt(3);  // CurrentDocument
     ASSERT_FALSE(rig.exchange.ExchangeColor(kFill, kSet).ok());
     rig.recorder.clear();
@@ -114,7 +114,7 @@ TEST(ExchangeFailure, WhenTheHostHasGoneTheNextExchangeCreatesTheApplicationAgai
     for (const Case& c : AllCases()) {
         const CleanRun clean = RunClean(c, true);
         for (std::size_t k = 1; k <= clean.steps.size(); ++k) {
-            SCOPED_TRACE(std::string(c.scenario.name) + " " + c.button.name + " step " +
+            SCOPED_TRACE(std::string(c.scenario) + " " + c.button.name + " step " +
                          std::to_string(k));
             ExchangeRig rig;
             Prepare(rig, c.scenario);
@@ -136,7 +136,7 @@ TEST(ExchangeFailure, WhenTheHostHasGoneTheNextExchangeCreatesTheApplicationAgai
 
 TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
     ExchangeRig rig;
-    Prepare(rig, {"OneShape", OneShape});
+    Prepare(rig, "one");
     ASSERT_TRUE(rig.exchange.ExchangeColor(kFill, kGet).ok());
 
     rig.document = nullptr;
@@ -206,7 +206,7 @@ TEST(ExchangeFailure, ARefusedBoxTextEndsTheSetBeforeTheHostIsWritten) {
     for (int box = 0; box < 3; ++box) {
         SCOPED_TRACE(box);
         ExchangeRig rig;
-        Prepare(rig, {"OneShape", OneShape});
+        Prepare(rig, "one");
         const std::vector<Shape> before = rig.document->shapes();
         rig.editor.view.components[box] = u"1 2";  // no box the editor keeps holds this
         const HostStatus status = rig.exchange.ExchangeColor(kFill, kSet);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Scenarios.h"
+#include "ExchangeCases.h"
 
 namespace tintwick::test {
 namespace {
@@ -126,11 +126,11 @@ struct Expected {
 };
 
 std::vector<Expected> ExpectedTables() {
-    const Scenario nothing{"NothingSelected", NothingSelected};
-    const Scenario one{"OneShape", OneShape};
-    const Scenario three{"ThreeModels", ThreeModels};
-    const Scenario fountain{"FountainAfterCmyk", FountainAfterCmyk};
-    const Scenario outline{"OutlineOverFountain", OutlineOverFountain};
+    const char* const nothing = "nothing";
+    const char* const one = "one";
+    const char* const three = "three-models";
+    const char* const fountain = "fountain-after-cmyk";
+    const char* const outline = "outline-over-fountain";
     const Table begin = Join({kCreateApplication, kStart, kWorkingColour});
     const Table setBegin = Join({begin, kOpenSelection, kNext});
     std::vector<Expected> tables;
@@ -196,7 +196,7 @@ std::vector<Expected> ExpectedTables() {
 
 TEST(ExchangeOrder, EachButtonTakesItsStepsInOrder) {
     for (const Expected& expected : ExpectedTables()) {
-        SCOPED_TRACE(std::string(expected.which.scenario.name) + " " + expected.which.button.name);
+        SCOPED_TRACE(std::string(expected.which.scenario) + " " + expected.which.button.name);
         ExchangeRig rig;
         Prepare(rig, expected.which.scenario);
         const HostStatus status =
@@ -210,7 +210,7 @@ TEST(ExchangeOrder, EachButtonTakesItsStepsInOrder) {
 
 TEST(ExchangeOrder, ApplicationIsCreatedOnceAndHeld) {
     ExchangeRig rig;
-    Prepare(rig, {"OneShape", OneShape});
+    Prepare(rig, "one");
     for (const Button& b : kButtons) {
         SCOPED_TRACE(b.name);
         rig.recorder.clear();
@@ -223,7 +223,7 @@ TEST(ExchangeOrder, ApplicationIsCreatedOnceAndHeld) {
 
 TEST(ExchangeOrder, ObjectsOfAnExchangeAreReleasedWhenItEnds) {
     for (const Case& c : AllCases()) {
-        SCOPED_TRACE(std::string(c.scenario.name) + " " + c.button.name);
+        SCOPED_TRACE(std::string(c.scenario) + " " + c.button.name);
         ExchangeRig rig;
         Prepare(rig, c.scenario);
         ASSERT_TRUE(rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet).ok());

@@ -12,7 +12,7 @@
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 
 #include "BusTestSupport.h"
-#include "FakeEditor.h"
+#include "FakeExchangeEditor.h"
 #include "RecordingHost.h"
 #include "TestOffice.h"
 #include "bus/client/BusClassFactory.h"

@@ -2,59 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "RecordingStartupWindow.h"
+#include "TestText.h"
 
 namespace tintwick {
 namespace {
 
-constexpr std::uintptr_t kHandle = 42;
-
-std::string Narrow(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
-std::string Number(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
-    return buffer;
-}
-
-// Records every call that changes the window, in order. The factors differ
-// so that a mixed-up axis shows.
-class RecordingWindow : public StartupWindow {
-  public:
-    std::vector<std::string> calls;
-    std::u16string usageText;
-    float factorX = 15.0f;
-    float factorY = 12.0f;
-
-    void setCaption(std::u16string_view caption) override {
-        calls.push_back("caption " + Narrow(caption));
-    }
-    std::uintptr_t windowHandle() const override { return kHandle; }
-    void SetOnTop(std::uintptr_t handle) override {
-        calls.push_back("SetOnTop " + std::to_string(handle));
-    }
-    void ToggleOnTop() override { calls.push_back("ToggleOnTop"); }
-    void ApplyLayout(std::int16_t index) override {
-        calls.push_back("ApplyLayout " + std::to_string(index));
-    }
-    float twipsPerPixelX() const override { return factorX; }
-    float twipsPerPixelY() const override { return factorY; }
-    void setLeftTwips(float twips) override { calls.push_back("left " + Number(twips)); }
-    void setTopTwips(float twips) override { calls.push_back("top " + Number(twips)); }
-    void showUsageMessage(std::u16string_view title, std::u16string_view text) override {
-        calls.push_back("usage " + Narrow(title));
-        usageText = text;
-    }
-    void closeWindow() override { calls.push_back("close"); }
-};
+using test::RecordingStartupWindow;
 
 using Calls = std::vector<std::string>;
 const Calls kUsage = {"usage Command Line Options", "close"};
@@ -119,8 +76,8 @@ TEST(RunLoad, AppliesTheOptionsInOrder) {
         {u"/\uFF38=5", kUsage},
     };
     for (const LoadCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.commandLine));
-        RecordingWindow window;
+        SCOPED_TRACE(test::Narrow(c.commandLine));
+        RecordingStartupWindow window;
         const bool shown = RunLoad(window, u"Tintwick", c.commandLine, u"tintwick");
         EXPECT_EQ(window.calls, Join({"caption Tintwick", "SetOnTop 42"}, c.options));
         EXPECT_EQ(shown, c.options.empty() || c.options.back() != "close");
@@ -133,19 +90,19 @@ TEST(RunLoad, ReadsOnlyTheFirst256Arguments) {
         commandLine += u"/ontop=1 ";
     }
     {
-        RecordingWindow window;
+        RecordingStartupWindow window;
         EXPECT_TRUE(RunLoad(window, u"Tintwick", commandLine + u"/ontop=0 /foo", u"tintwick"));
         EXPECT_EQ(window.calls, (Calls{"caption Tintwick", "SetOnTop 42", "ToggleOnTop"}));
     }
     {
-        RecordingWindow window;
+        RecordingStartupWindow window;
         EXPECT_FALSE(RunLoad(window, u"Tintwick", commandLine + u"/foo /ontop=0", u"tintwick"));
         EXPECT_EQ(window.calls, Join({"caption Tintwick", "SetOnTop 42"}, kUsage));
     }
 }
 
 TEST(RunLoad, UsageMessageNamesTheExecutable) {
-    RecordingWindow window;
+    RecordingStartupWindow window;
     EXPECT_FALSE(RunLoad(window, u"Tintwick", u"/help", u"tintwick-dev"));
     EXPECT_EQ(window.usageText,
               u"/x=[window X coordinate]\r\n\r\n"
@@ -157,7 +114,7 @@ TEST(RunLoad, UsageMessageNamesTheExecutable) {
 }
 
 TEST(RunLoad, UsesTheWindowsOwnFactorsAndTitle) {
-    RecordingWindow window;
+    RecordingStartupWindow window;
     window.factorX = 12.0f;
     window.factorY = 0.0f;
     EXPECT_TRUE(RunLoad(window, u"Other", u"/x=100 /y=1e999 /y=3", u"t"));

@@ -7,14 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "TestText.h"
 #include "automation/ClassFactory.h"
 #include "automation/HostInterfaces.h"
 
 namespace tintwick::test {
-
-// ASCII view of a UTF-16 text, for readable test output.
-std::string Narrow(std::u16string_view text);
-std::u16string Widen(std::string_view text);
 
 // Names the known class and interface identifiers ("document interface").
 std::string IdentifierName(const Guid& id);

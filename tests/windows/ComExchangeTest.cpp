@@ -35,19 +35,11 @@ using Microsoft::WRL::ComPtr;
 namespace tintwick::test {
 namespace {
 
-std::string Narrow(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
 BSTR Bstr(const wchar_t* text) {
     return SysAllocString(text);
 }
 
-Outcome RunExchange(ClassFactory& factory, ButtonCase button, bool rgbMode) {
+Outcome RunExchange(ClassFactory& factory, Button button, bool rgbMode) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30, rgbMode);
     ColorExchange exchange(factory, editor);
@@ -110,7 +102,7 @@ TEST_F(ComExchangeTest, EveryButtonOverEveryScenarioMatchesTheInProcessHost) {
                                "outline-over-fountain"};
     for (const char* scenario : scenarios) {
         for (bool rgbMode : {true, false}) {
-            for (const ButtonCase& button : kAllButtons) {
+            for (const Button& button : kButtons) {
                 SCOPED_TRACE(std::string(scenario) + " " + button.name +
                              (rgbMode ? " rgb" : " hex"));
                 const Outcome expected = InProcess(scenario, button, rgbMode);
@@ -147,13 +139,13 @@ TEST_F(ComExchangeTest, TheHostsDescriptionOfAFailedCallByNameBecomesAPlainOneLi
     const std::wstring longReason = LongReason();
     struct Case {
         const wchar_t* member;
-        ButtonCase button;
+        Button button;
         const char16_t* operation;  // as the failure names the step
     };
     // Members the set path reads by name; a get reads them typed.
-    const Case cases[] = {{L"UniformColor", kSetFillB, u"UniformColor"},
-                          {L"Outline", kSetOutlineB, u"Outline"},
-                          {L"CopyAssign", kSetFillB, u"CopyAssign"}};
+    const Case cases[] = {{L"UniformColor", kSetFill, u"UniformColor"},
+                          {L"Outline", kSetOutline, u"Outline"},
+                          {L"CopyAssign", kSetFill, u"CopyAssign"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(FromWide(c.member)) + " " + c.button.name);
         load("one");
@@ -176,7 +168,7 @@ TEST_F(ComExchangeTest, TheHostsDescriptionOfAFailedCallByNameBecomesAPlainOneLi
 TEST_F(ComExchangeTest, ATypedCallTheHostRefusesEndsTheExchangeNamingTheMember) {
     ASSERT_EQ(control->CloseAll(), S_OK);
     ComClassFactory factory;
-    const Outcome got = RunExchange(factory, kGetFillB, true);
+    const Outcome got = RunExchange(factory, kGetFill, true);
     EXPECT_FALSE(got.ok);
     EXPECT_FALSE(got.hostGone);
     EXPECT_EQ(got.failedOperation, u"CurrentDocument");

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <thread>
 
-#include "HostScenarios.h"
+#include "Scenarios.h"
 #include "bus/server/BusHostServer.h"
 
 namespace {

@@ -1,30 +1,22 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "FakeEditor.h"
-#include "HostScenarios.h"
+#include "Buttons.h"
+#include "FakeExchangeEditor.h"
+#include "Scenarios.h"
 #include "exchange/ColorExchange.h"
 #include "standin/StandInClassFactory.h"
 
 namespace tintwick::test {
 
-// The four buttons, and what an exchange left behind, for the tests that run
-// the exchange over a transport and compare it with the in-process one.
-struct ButtonCase {
-    const char* name;
-    bool isFill;
-    bool isSet;
-};
-constexpr ButtonCase kGetFillB{"GetFill", true, false};
-constexpr ButtonCase kGetOutlineB{"GetOutline", false, false};
-constexpr ButtonCase kSetFillB{"SetFill", true, true};
-constexpr ButtonCase kSetOutlineB{"SetOutline", false, true};
-constexpr ButtonCase kAllButtons[] = {kGetFillB, kGetOutlineB, kSetFillB, kSetOutlineB};
-
+// What an exchange left behind, for the tests that run the exchange over a
+// transport and compare it with the in-process one.
 struct Outcome {
     bool ok = false;
     std::u16string reason;
@@ -49,7 +41,7 @@ inline void Finish(Outcome& out, const HostStatus& status, const ColorExchange& 
     out.hex = editor.view.hex;
 }
 
-inline Outcome InProcess(const char* scenario, ButtonCase button, bool rgbMode = true) {
+inline Outcome InProcess(const char* scenario, Button button, bool rgbMode = true) {
     auto host = std::make_shared<DrawingHost>();
     EXPECT_TRUE(BuildScenario(*host, scenario));
     StandInClassFactory factory(host);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "HostScenarios.h"
+#include "Scenarios.h"
 #include "bus/protocol/BusMessage.h"
 #include "bus/protocol/BusNames.h"
 #include "automation/HostIdentifiers.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace tintwick::fuzz {
+namespace tintwick::test {
 namespace {
 
 [[noreturn]] void Fatal(const char* what) {
@@ -111,4 +111,4 @@ std::optional<BusMessage> BusLoopback::exchange(const BusMessage& call, const An
     return reply;
 }
 
-}  // namespace tintwick::fuzz
+}  // namespace tintwick::test

@@ -9,7 +9,7 @@
 #include "bus/protocol/BusConnection.h"
 #include "bus/protocol/BusMessage.h"
 
-namespace tintwick::fuzz {
+namespace tintwick::test {
 
 // Two ends of a direct connection inside this process, over a socket pair:
 // the client end as Tintwick opens one, the answering end in server mode as
@@ -53,4 +53,4 @@ class BusLoopback {
     bool answered_ = false;
 };
 
-}  // namespace tintwick::fuzz
+}  // namespace tintwick::test

@@ -1,61 +1,14 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "FakeEditorView.h"
 #include "RecordingHost.h"
 #include "editor/ColorEditor.h"
-#include "editor/EditorView.h"
 #include "exchange/ExchangeEditor.h"
 
 namespace tintwick::test {
-
-// The window's boxes as plain texts. A write that changes a text runs the
-// box's change handler at once, nested inside the write, as the toolkit does.
-class FakeEditorView : public EditorView {
-  public:
-    std::array<std::u16string, 3> components{u"255", u"255", u"255"};
-    std::u16string hex = u"FFFFFF";
-    std::uint32_t swatch = 0xFFFFFF;
-    bool rgbMode = true;
-    mutable int hexReads = 0;
-    int messages = 0;
-    ColorEditor* editor = nullptr;
-
-    std::u16string componentText(int index) const override { return components[index]; }
-    void setComponentText(int index, std::u16string_view text) override {
-        if (components[index] == text) {
-            return;
-        }
-        components[index] = std::u16string(text);
-        if (editor) {
-            editor->componentChange(index);
-        }
-    }
-    void selectComponentText(int, int, int) override {}
-
-    std::u16string hexText() const override {
-        ++hexReads;
-        return hex;
-    }
-    void setHexText(std::u16string_view text) override {
-        if (hex == text) {
-            return;
-        }
-        hex = std::u16string(text);
-        if (editor) {
-            editor->hexChange();
-        }
-    }
-    void selectHexText(int, int) override {}
-
-    void setSwatchColor(std::uint32_t colorValue) override { swatch = colorValue; }
-    bool isRgbMode() const override { return rgbMode; }
-    void selectRgbMode() override { rgbMode = true; }
-    void selectHexMode() override { rgbMode = false; }
-    void showInvalidHexMessage(std::u16string_view) override { ++messages; }
-};
 
 // The exchange's view of the window: a real ColorEditor over the fake boxes.
 // Its own reads and writes go into the recorder's log when there is one.
