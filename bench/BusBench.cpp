@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "FakeExchangeEditor.h"
 #include "BusTestSupport.h"
+#include "FakeExchangeEditor.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusNames.h"
 #include "exchange/ColorExchange.h"

@@ -19,8 +19,8 @@
 #include <chrono>
 #include <memory>
 
-#include "FakeExchangeEditor.h"
 #include "BusTestSupport.h"
+#include "FakeExchangeEditor.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "automation/HostIdentifiers.h"

@@ -12,8 +12,8 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 
-#include "FakeExchangeEditor.h"
 #include "BusTestSupport.h"
+#include "FakeExchangeEditor.h"
 #include "TestOffice.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostInterfaces.h"

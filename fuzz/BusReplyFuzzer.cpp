@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
-#include "Scenarios.h"
 #include "BusLoopback.h"
 #include "FuzzSupport.h"
+#include "Scenarios.h"
 #include "bus/client/BusEnumeratorProxy.h"
 #include "bus/server/BusHostServer.h"
 #include "bus/protocol/BusNames.h"

@@ -5,8 +5,8 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
-#include "Scenarios.h"
 #include "RecordingHost.h"
+#include "Scenarios.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "standin/StandInClassFactory.h"

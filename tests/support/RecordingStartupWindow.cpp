@@ -39,8 +39,7 @@ void RecordingStartupWindow::setTopTwips(float twips) {
     calls.push_back("top " + Number(twips));
 }
 
-void RecordingStartupWindow::showUsageMessage(std::u16string_view title,
-                                              std::u16string_view text) {
+void RecordingStartupWindow::showUsageMessage(std::u16string_view title, std::u16string_view text) {
     calls.push_back("usage " + Narrow(title));
     usageText = text;
 }
