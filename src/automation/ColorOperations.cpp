@@ -70,9 +70,10 @@ HostResult<std::int32_t> ColorOperations::screen(std::u16string_view operation,
     return (*rgb).*component;
 }
 
-// Into another model by way of the screen colour. A colour without one stays
-// as it is, as ToRGB leaves it.
-HostStatus ColorOperations::convert(std::int32_t model, std::u16string_view operation) {
+// Into another model by way of the screen colour, as the model's conversion.
+// A colour without one stays as it is, as ToRGB leaves it.
+HostStatus ColorOperations::convert(std::int32_t model) {
+    const std::u16string_view operation = FindColorModel(model)->conversion.name;
     HostResult<HostColor> c = readColor(operation);
     if (!c) {
         return std::move(c).failure();
