@@ -49,8 +49,7 @@ HostResult<Variant> ColorOperations::copyAssign(std::u16string_view member,
 HostStatus ColorOperations::copyFrom(ColorOperations* source, std::u16string_view operation,
                                      Route route) {
     if (!source || !sameHost(*source)) {
-        return colorFailure(operation, route,
-                            u"the color does not belong to this drawing application.");
+        return colorFailure(operation, route, std::u16string(kForeignColorReason));
     }
     HostResult<HostColor> c = source->readColor(operation);
     TINTWICK_RETURN_IF_FAILED(c);

@@ -9,6 +9,7 @@
 #include "automation/ColorModels.h"
 #include "automation/HostColor.h"
 #include "automation/HostIdentifiers.h"
+#include "automation/HostReasons.h"
 #include "text/DecimalText.h"
 #include "text/StrictInteger.h"
 
@@ -160,7 +161,7 @@ class ColorExchange::Run {
             failure.step = {std::u16string(name.object), std::u16string(name.operation),
                             name.route};
             if (failure.reason.empty()) {
-                failure.reason = u"the drawing application gave no reason.";
+                failure.reason = kNoReasonGiven;
             }
             return failure;
         }
@@ -172,7 +173,7 @@ class ColorExchange::Run {
     static HostResult<std::shared_ptr<T>> nonNull(HostResult<std::shared_ptr<T>>&& result,
                                                   const StepName& name) {
         if (result && !result.value()) {
-            return Failure(name, u"the drawing application gave no object.");
+            return Failure(name, std::u16string(kNoObjectReason));
         }
         return std::move(result);
     }
@@ -189,8 +190,7 @@ class ColorExchange::Run {
         TINTWICK_RETURN_IF_FAILED(value);
         ObjectRef result = ObjectIn(value.value());
         if (!result) {
-            return Failure(name, u"the drawing application gave no object for \"" +
-                                     std::u16string(member) + u"\".");
+            return Failure(name, NoObjectForReason(member));
         }
         return result;
     }
@@ -276,7 +276,7 @@ class ColorExchange::Run {
             }
             const ObjectRef shape = ObjectIn(*next.value());
             if (!shape) {
-                return Failure(kNext, u"the selection held something that is not a shape.");
+                return Failure(kNext, std::u16string(kNotAShapeReason));
             }
             if (enumerated++ == count) {
                 return Failure(kNext, u"the selection gave more shapes than it counted.");
