@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "automation/ColorModels.h"
 #include "drawhost/SceneLoader.h"
 #include "drawhost/ShapeText.h"
 #include "standin/DrawingDocument.h"
@@ -22,47 +24,6 @@ namespace {
 using tintwick::HostColor;
 using tintwick::Shape;
 
-struct Range {
-    std::int32_t low;
-    std::int32_t high;
-};
-
-// The README's table of colour models: the range of each component used,
-// indexed by model code. A model uses as many components as it has ranges.
-std::vector<Range> ModelRanges(std::int32_t model) {
-    constexpr Range kPercent{0, 100};
-    constexpr Range kByte{0, 255};
-    constexpr Range kHue{0, 359};
-    switch (model) {
-        case 1:
-            return {{0, 3}};
-        case 2:
-            return {kPercent, kPercent, kPercent, kPercent};
-        case 3:
-            return {};
-        case 4:
-        case 5:
-            return {kByte, kByte, kByte};
-        case 6:
-        case 7:
-            return {kHue, kPercent, kPercent};
-        case 8:
-            return {{0, 1}};
-        case 9:
-            return {kByte};
-        case 10:
-            return {kByte, kByte, kByte, kByte};
-        case 11:
-            return {kByte, {-152, 152}, {-133, 133}};
-        case 12:
-            return {{0, 1000}, {-1280, 1270}, {-1280, 1270}};
-        case 13:
-            return {{0, INT32_MAX}};
-        default:
-            return {};
-    }
-}
-
 bool IsLineBreak(QChar c) {
     const char16_t u = c.unicode();
     return u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 ||
@@ -70,8 +31,10 @@ bool IsLineBreak(QChar c) {
 }
 
 void CheckColor(const HostColor& color) {
-    FUZZ_CHECK(color.model >= 1 && color.model <= 13);
-    const std::vector<Range> ranges = ModelRanges(color.model);
+    // The models and component ranges of the README's table.
+    const tintwick::ColorModel* model = tintwick::FindColorModel(color.model);
+    FUZZ_CHECK(model != nullptr);
+    const std::span<const tintwick::ComponentRange> ranges = model->components();
     for (std::size_t i = 0; i < color.components.size(); ++i) {
         if (i < ranges.size()) {
             FUZZ_CHECK(color.components[i] >= ranges[i].low &&

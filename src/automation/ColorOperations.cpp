@@ -49,8 +49,7 @@ HostResult<Variant> ColorOperations::copyAssign(std::u16string_view member,
 HostStatus ColorOperations::copyFrom(ColorOperations* source, std::u16string_view operation,
                                      Route route) {
     if (!source || !sameHost(*source)) {
-        return colorFailure(operation, route,
-                            u"the color does not belong to this drawing application.");
+        return colorFailure(operation, route, std::u16string(kForeignColorReason));
     }
     HostResult<HostColor> c = source->readColor(operation);
     TINTWICK_RETURN_IF_FAILED(c);
@@ -70,9 +69,10 @@ HostResult<std::int32_t> ColorOperations::screen(std::u16string_view operation,
     return (*rgb).*component;
 }
 
-// Into another model by way of the screen colour. A colour without one stays
-// as it is, as ToRGB leaves it.
-HostStatus ColorOperations::convert(std::int32_t model, std::u16string_view operation) {
+// Into another model by way of the screen colour, as the model's conversion.
+// A colour without one stays as it is, as ToRGB leaves it.
+HostStatus ColorOperations::convert(std::int32_t model) {
+    const std::u16string_view operation = FindColorModel(model)->conversion.name;
     HostResult<HostColor> c = readColor(operation);
     if (!c) {
         return std::move(c).failure();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "automation/ColorModels.h"
 #include "automation/HostColor.h"
 #include "automation/HostInterfaces.h"
 
@@ -24,14 +25,14 @@ class ColorOperations : public ColorInterface {
     HostResult<std::int32_t> GreenValue() override { return screen(u"GreenValue", &Rgb::green); }
     HostResult<std::int32_t> BlueValue() override { return screen(u"BlueValue", &Rgb::blue); }
 
-    HostStatus ToCMYK() override { return convert(kModelCmyk, u"ToCMYK"); }
-    HostStatus ToCMY() override { return convert(kModelCmy, u"ToCMY"); }
-    HostStatus ToHSB() override { return convert(kModelHsb, u"ToHSB"); }
-    HostStatus ToHLS() override { return convert(kModelHls, u"ToHLS"); }
-    HostStatus ToBW() override { return convert(kModelBlackWhite, u"ToBW"); }
-    HostStatus ToGray() override { return convert(kModelGray, u"ToGray"); }
-    HostStatus ToYIQ() override { return convert(kModelYiq, u"ToYIQ"); }
-    HostStatus ToLab() override { return convert(kModelLab, u"ToLab"); }
+    HostStatus ToCMYK() override { return convert(kModelCmyk); }
+    HostStatus ToCMY() override { return convert(kModelCmy); }
+    HostStatus ToHSB() override { return convert(kModelHsb); }
+    HostStatus ToHLS() override { return convert(kModelHls); }
+    HostStatus ToBW() override { return convert(kModelBlackWhite); }
+    HostStatus ToGray() override { return convert(kModelGray); }
+    HostStatus ToYIQ() override { return convert(kModelYiq); }
+    HostStatus ToLab() override { return convert(kModelLab); }
 
     HostStatus CopyFrom(ColorInterface& other) override;
 
@@ -50,7 +51,7 @@ class ColorOperations : public ColorInterface {
   private:
     HostStatus copyFrom(ColorOperations* source, std::u16string_view operation, Route route);
     HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component);
-    HostStatus convert(std::int32_t model, std::u16string_view operation);
+    HostStatus convert(std::int32_t model);
 };
 
 }  // namespace tintwick

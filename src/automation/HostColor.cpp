@@ -9,13 +9,6 @@ namespace {
 using Matrix = std::array<std::array<double, 3>, 3>;
 using Vector = std::array<double, 3>;
 
-constexpr SpotInk kPalette[] = {
-    {u"Spot Red", {237, 28, 36}},
-    {u"Spot Blue", {0, 114, 188}},
-    {u"Spot Green", {0, 166, 81}},
-    {u"Spot Gold", {255, 199, 44}},
-};
-
 // NTSC YIQ from RGB; the I and Q rows sum to 0 so that greys have no chroma.
 constexpr Matrix kYiqFromRgb = {{
     {0.299, 0.587, 0.114},
@@ -183,75 +176,16 @@ Rgb RgbFromCmyk(const HostColor& color, double scale) {
 
 }  // namespace
 
-std::span<const SpotInk> SpotPalette() {
-    return kPalette;
-}
-
 HostColor RgbColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
     return Make(kModelRgb, red, green, blue);
-}
-
-std::u16string_view ModelName(std::int32_t model) {
-    switch (model) {
-        case kModelSpot:
-            return u"Spot";
-        case kModelCmyk:
-            return u"CMYK";
-        case kModelRegistration:
-            return u"Registration";
-        case kModelCmy:
-            return u"CMY";
-        case kModelRgb:
-            return u"RGB";
-        case kModelHsb:
-            return u"HSB";
-        case kModelHls:
-            return u"HLS";
-        case kModelBlackWhite:
-            return u"Black and white";
-        case kModelGray:
-            return u"Grey";
-        case kModelCmyk255:
-            return u"CMYK 255";
-        case kModelYiq:
-            return u"YIQ";
-        case kModelLab:
-            return u"Lab";
-        case kModelPressInk:
-            return u"Press ink";
-        default:
-            return u"";
-    }
-}
-
-int ComponentCount(std::int32_t model) {
-    switch (model) {
-        case kModelSpot:
-        case kModelBlackWhite:
-        case kModelGray:
-        case kModelPressInk:
-            return 1;
-        case kModelCmy:
-        case kModelRgb:
-        case kModelHsb:
-        case kModelHls:
-        case kModelYiq:
-        case kModelLab:
-            return 3;
-        case kModelCmyk:
-        case kModelCmyk255:
-            return 4;
-        default:
-            return 0;
-    }
 }
 
 std::optional<Rgb> ScreenRgb(const HostColor& color) {
     const auto& c = color.components;
     switch (color.model) {
         case kModelSpot:
-            if (c[0] >= 0 && static_cast<std::size_t>(c[0]) < std::size(kPalette)) {
-                return kPalette[c[0]].screen;
+            if (c[0] >= 0 && static_cast<std::size_t>(c[0]) < std::size(kSpotPalette)) {
+                return kSpotPalette[c[0]].screen;
             }
             return std::nullopt;
         case kModelCmyk:

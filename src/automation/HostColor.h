@@ -8,26 +8,9 @@
 
 namespace tintwick {
 
-// The stand-in host's colour models. The codes are the host's; component
-// ranges and rounding are this host's own:
-//
-//  code model          components (whole numbers)
-//   1   spot ink       [0] index into SpotPalette(); screen colour from the palette
-//   2   CMYK           C, M, Y, K   0..100 (percent)
-//   3   registration   none; prints on every plate, shown as black
-//   4   CMY            C, M, Y      0..255 (C = 255 - R, exact)
-//   5   RGB            R, G, B      0..255
-//   6   HSB            H 0..359 degrees, S 0..100, B 0..100
-//   7   HLS            H 0..359 degrees, L 0..100, S 0..100
-//   8   black & white  [0] 0 black, 1 white (white when the grey level is 128 or more)
-//   9   grey           [0] level 0..255 = 0.299 R + 0.587 G + 0.114 B
-//  10   CMYK 255       C, M, Y, K   0..255
-//  11   YIQ            Y 0..255, I -152..152, Q -133..133 (NTSC matrix)
-//  12   Lab            in tenths: L 0..1000, a and b -1280..1270 (CIE L*a*b* of
-//                      sRGB, D65 white); whole Lab units are too coarse near the
-//                      gamut edge, where one unit moves a dark channel by 25
-//  13   press ink      [0] an ink number; the host has no screen colour for it,
-//                      so ToRGB leaves such a colour as it is
+// The stand-in host's colour models: the codes are the host's; each model's
+// name, components and their ranges are in ColorModels.h, the arithmetic
+// between the models is here.
 //
 // Conversions compute in double precision and round half away from zero to
 // whole components; a value outside its range is clamped. Going from RGB to
@@ -69,15 +52,19 @@ struct SpotInk {
     Rgb screen;
 };
 
+inline constexpr SpotInk kSpotPalette[] = {
+    {u"Spot Red", {237, 28, 36}},
+    {u"Spot Blue", {0, 114, 188}},
+    {u"Spot Green", {0, 166, 81}},
+    {u"Spot Gold", {255, 199, 44}},
+};
+
 // The host's small spot-ink palette (model 1).
-std::span<const SpotInk> SpotPalette();
+constexpr std::span<const SpotInk> SpotPalette() {
+    return kSpotPalette;
+}
 
 HostColor RgbColor(std::int32_t red, std::int32_t green, std::int32_t blue);
-
-// Short name of a model ("RGB", "CMYK", ...), empty for an unknown code.
-std::u16string_view ModelName(std::int32_t model);
-// How many components a model uses; 0 for registration and unknown codes.
-int ComponentCount(std::int32_t model);
 
 // The colour's screen colour; nullopt when it has none (model 13, a spot
 // index outside the palette, an unknown code).

@@ -5,6 +5,7 @@
 
 #include "automation/HostIdentifiers.h"
 #include "automation/HostObject.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 
@@ -108,9 +109,7 @@ HostResult<std::shared_ptr<I>> QueryAs(HostObject& object) {
     std::shared_ptr<I> typed = std::dynamic_pointer_cast<I>(answer.value());
     if (!typed) {
         return HostFailure{
-            {u"", u"QueryInterface", Route::Query},
-            u"the object does not answer the interface " + GuidText(I::kInterfaceId) + u".",
-            false};
+            {u"", u"QueryInterface", Route::Query}, NoInterfaceReason(I::kInterfaceId), false};
     }
     return typed;
 }

@@ -1,5 +1,7 @@
 #include "automation/RoleObject.h"
 
+#include "automation/HostReasons.h"
+
 namespace tintwick {
 
 HostResult<ObjectRef> RoleObject::queryInterface(const Guid& interfaceId) {
@@ -9,9 +11,7 @@ HostResult<ObjectRef> RoleObject::queryInterface(const Guid& interfaceId) {
     if (interfaceId == interfaceId_) {
         return ObjectRef(shared_from_this());
     }
-    return fail(u"QueryInterface", Route::Query,
-                u"the " + std::u16string(role_) + u" does not answer the interface " +
-                    GuidText(interfaceId) + u".");
+    return fail(u"QueryInterface", Route::Query, NoInterfaceReason(interfaceId, role_));
 }
 
 HostResult<Variant> RoleObject::invoke(std::u16string_view member, std::span<Argument> arguments) {

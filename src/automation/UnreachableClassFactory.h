@@ -1,6 +1,7 @@
 #pragma once
 
 #include "automation/ClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 
@@ -10,8 +11,5 @@ class UnreachableClassFactory : public ClassFactory {
   public:
     HostResult<ObjectRef> createInstance(const Guid& classId, const Guid& interfaceId) override;
 };
-
-inline constexpr std::u16string_view kUnreachableReason =
-    u"the drawing application could not be reached.";
 
 }  // namespace tintwick

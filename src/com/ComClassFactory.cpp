@@ -6,7 +6,7 @@
 #include "com/ComObjectProxy.h"
 #include "com/ComResult.h"
 #include "com/ComTypedCall.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 namespace {

@@ -5,6 +5,8 @@
 #include "com/ComResult.h"
 #include "com/ComVariant.h"
 
+#include "automation/HostReasons.h"
+
 namespace tintwick {
 
 HostResult<std::optional<Variant>> ComEnumerator::Next() {
@@ -23,9 +25,8 @@ HostResult<std::optional<Variant>> ComEnumerator::Next() {
     std::optional<Variant> value = FromComVariant(item);
     VariantClear(&item);
     if (!value) {
-        return HostFailure{{u"", u"Next", Route::Enumeration},
-                           u"the selection held something that is not a shape.",
-                           false};
+        return HostFailure{
+            {u"", u"Next", Route::Enumeration}, std::u16string(kNotAShapeReason), false};
     }
     return std::optional<Variant>(std::move(*value));
 }

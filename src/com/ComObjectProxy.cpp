@@ -12,22 +12,20 @@
 #include "com/ComVariant.h"
 #include "text/WideText.h"
 
+#include "automation/HostReasons.h"
+
 using Microsoft::WRL::ComPtr;
 
 namespace tintwick {
 namespace {
 
 HostFailure NoObject(std::u16string_view member, Route route) {
-    return HostFailure{
-        {u"", std::u16string(member), route},
-        u"the drawing application gave no object for \"" + std::u16string(member) + u"\".",
-        false};
+    return HostFailure{{u"", std::u16string(member), route}, NoObjectForReason(member), false};
 }
 
 HostFailure Foreign(std::u16string_view member, Route route) {
-    return HostFailure{{u"", std::u16string(member), route},
-                       u"the object does not belong to this drawing application.",
-                       false};
+    return HostFailure{
+        {u"", std::u16string(member), route}, std::u16string(kForeignObjectReason), false};
 }
 
 // Owns the variants of one call and clears them however the call ends.
@@ -65,8 +63,7 @@ HostResult<ObjectRef> ComObjectProxy::queryInterface(const Guid& interfaceId) {
             return ComFailure(u"QueryInterface", Route::Query, hr);
         }
         return HostFailure{{u"", u"QueryInterface", Route::Query},
-                           u"the object does not answer the interface " + GuidText(interfaceId) +
-                               u" (" + HresultText(hr) + u").",
+                           NoInterfaceReason(interfaceId, u"object", HresultText(hr)),
                            false};
     }
     if (!answer) {

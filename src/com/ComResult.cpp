@@ -5,14 +5,9 @@
 
 #include "text/WideText.h"
 
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
-namespace {
-
-constexpr std::u16string_view kGoneReason = u"the drawing application has gone away.";
-
-}  // namespace
 
 bool IsHostGone(HRESULT result) {
     switch (result) {
@@ -64,12 +59,11 @@ HostFailure ComFailure(std::u16string_view member, Route route, HRESULT result,
                        std::u16string_view description) {
     HostFailure failure{{u"", std::u16string(member), route}, {}, IsHostGone(result)};
     if (failure.hostGone) {
-        failure.reason = kGoneReason;
+        failure.reason = kHostGoneReason;
     } else if (!description.empty()) {
         failure.reason = HostReason(description);
     } else {
-        failure.reason = u"the drawing application refused \"" + std::u16string(member) + u"\" (" +
-                         HresultText(result) + u").";
+        failure.reason = RefusedReason(member, HresultText(result));
     }
     return failure;
 }

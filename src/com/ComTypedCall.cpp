@@ -10,6 +10,8 @@
 #include "com/HostMemberNames.h"
 #include "text/WideText.h"
 
+#include "automation/HostReasons.h"
+
 using Microsoft::WRL::ComPtr;
 
 namespace tintwick {
@@ -208,8 +210,7 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
             return ComFailure(role, Route::Typed, hr);
         }
         return HostFailure{{u"", std::u16string(role), Route::Typed},
-                           u"the object does not answer the interface " + GuidText(interfaceId) +
-                               u" (" + HresultText(hr) + u").",
+                           NoInterfaceReason(interfaceId, u"object", HresultText(hr)),
                            false};
     }
     ComPtr<ITypeInfo> typeInfo = InterfaceTypeInfo(interfaceId);

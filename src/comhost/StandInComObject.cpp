@@ -11,6 +11,8 @@
 #include "comhost/StandInServer.h"
 #include "text/WideText.h"
 
+#include "automation/HostReasons.h"
+
 namespace tintwick::comhost {
 namespace {
 
@@ -494,7 +496,7 @@ HRESULT StandInComObject::CopyAssign(ITwColor* source) {
     const ObjectRef held = CoreOf(source);
     auto* other = dynamic_cast<ColorInterface*>(held.get());
     if (other == nullptr) {
-        return ReportFailure(u"the color does not belong to this drawing application.", iid_);
+        return ReportFailure(std::u16string(kForeignColorReason), iid_);
     }
     const HostStatus done = color->CopyFrom(*other);
     return done ? S_OK : fail(done.failure());

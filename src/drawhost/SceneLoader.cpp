@@ -18,10 +18,11 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
+#include "automation/ColorModels.h"
 #include "drawhost/MessageText.h"
 
 namespace tintwick {
@@ -41,45 +42,8 @@ struct Invalid {
 constexpr double kMaxCoordinate = 100000;
 constexpr double kMaxOutlineWidth = 1000;
 
-struct Range {
-    std::int32_t low;
-    std::int32_t high;
-};
-
-// The range of each component of a model, as HostColor.h gives them.
-std::vector<Range> ComponentRanges(std::int32_t model) {
-    constexpr Range kByte{0, 255};
-    constexpr Range kPercent{0, 100};
-    constexpr Range kHue{0, 359};
-    switch (model) {
-        case kModelSpot:
-            return {{0, static_cast<std::int32_t>(SpotPalette().size()) - 1}};
-        case kModelCmyk:
-            return {kPercent, kPercent, kPercent, kPercent};
-        case kModelRegistration:
-            return {};
-        case kModelCmy:
-        case kModelRgb:
-            return {kByte, kByte, kByte};
-        case kModelHsb:
-        case kModelHls:
-            return {kHue, kPercent, kPercent};
-        case kModelBlackWhite:
-            return {{0, 1}};
-        case kModelGray:
-            return {kByte};
-        case kModelCmyk255:
-            return {kByte, kByte, kByte, kByte};
-        case kModelYiq:
-            return {kByte, {-152, 152}, {-133, 133}};
-        case kModelLab:
-            return {{0, 1000}, {-1280, 1270}, {-1280, 1270}};
-        case kModelPressInk:
-            return {{0, std::numeric_limits<std::int32_t>::max()}};
-        default:
-            return {};
-    }
-}
+// A whole number's bounds, both included.
+using Range = ComponentRange;
 
 QString Key(const QString& path) {
     return QuotedText(path);
@@ -173,8 +137,8 @@ class Reader {
         onlyKeys(object, path, {QLatin1String("model"), QLatin1String("components")});
         HostColor color;
         color.model = whole(required(object, path, QLatin1String("model")),
-                            join(path, QLatin1String("model")), {1, 13});
-        const std::vector<Range> ranges = ComponentRanges(color.model);
+                            join(path, QLatin1String("model")), {kFirstModel, kLastModel});
+        const std::span<const Range> ranges = FindColorModel(color.model)->components();
         const QString componentsPath = join(path, QLatin1String("components"));
         const QJsonValue componentsValue = object.value(QLatin1String("components"));
         if (componentsValue.isUndefined() && ranges.empty()) {

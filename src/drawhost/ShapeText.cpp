@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <string>
 
+#include "automation/ColorModels.h"
+
 namespace tintwick {
 
 QString ColorText(const HostColor& color) {

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include "text/DecimalText.h"
-#include "text/StrictInteger.h"
+#include "automation/ColorModels.h"
 #include "automation/HostColor.h"
 #include "automation/HostIdentifiers.h"
+#include "automation/HostReasons.h"
+#include "text/DecimalText.h"
+#include "text/StrictInteger.h"
 
 namespace tintwick {
 namespace {
@@ -67,23 +69,6 @@ constexpr ComponentRead kComponentReads[3] = {
 };
 
 constexpr std::u16string_view kBoxNames[3] = {u"red box", u"green box", u"blue box"};
-
-// The models a set converts a colour back into, each by its own operation.
-struct ConversionBack {
-    std::int32_t model;
-    HostStatus (ColorInterface::*convert)();
-    StepName name;
-};
-constexpr ConversionBack kConversionsBack[] = {
-    {kModelCmyk, &ColorInterface::ToCMYK, {u"working color", u"ToCMYK", Route::Typed}},
-    {kModelCmy, &ColorInterface::ToCMY, {u"working color", u"ToCMY", Route::Typed}},
-    {kModelHsb, &ColorInterface::ToHSB, {u"working color", u"ToHSB", Route::Typed}},
-    {kModelHls, &ColorInterface::ToHLS, {u"working color", u"ToHLS", Route::Typed}},
-    {kModelBlackWhite, &ColorInterface::ToBW, {u"working color", u"ToBW", Route::Typed}},
-    {kModelGray, &ColorInterface::ToGray, {u"working color", u"ToGray", Route::Typed}},
-    {kModelYiq, &ColorInterface::ToYIQ, {u"working color", u"ToYIQ", Route::Typed}},
-    {kModelLab, &ColorInterface::ToLab, {u"working color", u"ToLab", Route::Typed}},
-};
 
 constexpr std::int32_t kUniformFill = 1;
 constexpr std::int32_t kNoOutline = 0;
@@ -176,7 +161,7 @@ class ColorExchange::Run {
             failure.step = {std::u16string(name.object), std::u16string(name.operation),
                             name.route};
             if (failure.reason.empty()) {
-                failure.reason = u"the drawing application gave no reason.";
+                failure.reason = kNoReasonGiven;
             }
             return failure;
         }
@@ -188,7 +173,7 @@ class ColorExchange::Run {
     static HostResult<std::shared_ptr<T>> nonNull(HostResult<std::shared_ptr<T>>&& result,
                                                   const StepName& name) {
         if (result && !result.value()) {
-            return Failure(name, u"the drawing application gave no object.");
+            return Failure(name, std::u16string(kNoObjectReason));
         }
         return std::move(result);
     }
@@ -205,8 +190,7 @@ class ColorExchange::Run {
         TINTWICK_RETURN_IF_FAILED(value);
         ObjectRef result = ObjectIn(value.value());
         if (!result) {
-            return Failure(name, u"the drawing application gave no object for \"" +
-                                     std::u16string(member) + u"\".");
+            return Failure(name, NoObjectForReason(member));
         }
         return result;
     }
@@ -292,7 +276,7 @@ class ColorExchange::Run {
             }
             const ObjectRef shape = ObjectIn(*next.value());
             if (!shape) {
-                return Failure(kNext, u"the selection held something that is not a shape.");
+                return Failure(kNext, std::u16string(kNotAShapeReason));
             }
             if (enumerated++ == count) {
                 return Failure(kNext, u"the selection gave more shapes than it counted.");
@@ -330,12 +314,15 @@ class ColorExchange::Run {
         if (HostStatus s = take(working->SetRGB(rgb[0], rgb[1], rgb[2]), kSetRGB); !s) {
             return s;
         }
-        for (const ConversionBack& back : kConversionsBack) {
-            if (back.model == model) {
-                if (HostStatus s = take(((*working).*back.convert)(), back.name); !s) {
-                    return s;
-                }
-                break;
+        // Back into the recorded model by its own conversion; SetRGB left
+        // the colour in RGB already.
+        const ColorModel* recordedModel = FindColorModel(model);
+        if (model != kModelRgb && recordedModel && recordedModel->conversion.member) {
+            const ColorConversion& back = recordedModel->conversion;
+            if (HostStatus s =
+                    take(((*working).*back.member)(), {u"working color", back.name, Route::Typed});
+                !s) {
+                return s;
             }
         }
         // Write back, whatever the fill or outline kind.

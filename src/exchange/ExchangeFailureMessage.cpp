@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "automation/HostReasons.h"
 #include "text/DecimalText.h"
 
 namespace tintwick {
@@ -28,7 +29,7 @@ std::u16string_view RouteText(Route route) {
 // The reason as a sentence of its own.
 std::u16string Sentence(std::u16string_view reason) {
     if (reason.empty()) {
-        return u"the drawing application gave no reason.";
+        return std::u16string(kNoReasonGiven);
     }
     std::u16string text(reason);
     const char16_t last = text.back();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "automation/HostIdentifiers.h"
+#include "automation/HostReasons.h"
 #include "libreoffice/OfficeObjects.h"
 
 namespace tintwick {
@@ -11,8 +12,7 @@ HostResult<ObjectRef> OfficeClassFactory::createInstance(const Guid& classId,
                                                          const Guid& interfaceId) {
     const HostStep step{u"class factory", u"CreateObject", Route::Creation};
     if (classId != kApplicationClass && classId != kColorClass) {
-        return HostFailure{
-            step, u"the drawing application has no class " + GuidText(classId) + u".", false};
+        return HostFailure{step, NoClassReason(classId), false};
     }
     std::u16string reason;
     if (!office_->connect(&reason)) {

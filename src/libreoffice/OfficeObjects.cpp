@@ -631,7 +631,7 @@ class OfficeDocument final : public OfficeObject, public DocumentInterface {
                         }
                         if (!shape.is()) {
                             return fail(u"SelectionShape", Route::Typed,
-                                        u"nothing is selected in the document.");
+                                        std::u16string(kNothingSelectedReason));
                         }
                         return std::shared_ptr<ShapeInterface>(
                             std::make_shared<OfficeShape>(office(), state_, std::move(shape)));

@@ -4,7 +4,7 @@
 
 #include "automation/HostIdentifiers.h"
 #include "standin/StandInObjects.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 
@@ -22,9 +22,8 @@ HostResult<ObjectRef> StandInClassFactory::createInstance(const Guid& classId,
     } else if (classId == kColorClass) {
         object = MakeStandInColor(host);
     } else {
-        return HostFailure{{u"class factory", u"CreateObject", Route::Creation},
-                           u"the drawing application has no class " + GuidText(classId) + u".",
-                           false};
+        return HostFailure{
+            {u"class factory", u"CreateObject", Route::Creation}, NoClassReason(classId), false};
     }
     HostResult<ObjectRef> answer = object->queryInterface(interfaceId);
     if (!answer) {

@@ -13,7 +13,7 @@
 namespace tintwick {
 namespace {
 
-constexpr std::u16string_view kGoneReason = u"the drawing application has gone away.";
+constexpr std::u16string_view kGoneReason = kHostGoneReason;
 
 // Counts the object among the host's live automation objects for as long as
 // it exists.
@@ -369,7 +369,7 @@ class StandInDocument final : public DocumentBound, public DocumentInterface {
         TINTWICK_RETURN_IF_FAILED(a);
         const std::vector<ShapeId> selection = a.value().document->selection();
         if (selection.empty()) {
-            return fail(u"SelectionShape", Route::Typed, u"nothing is selected in the document.");
+            return fail(u"SelectionShape", Route::Typed, std::u16string(kNothingSelectedReason));
         }
         return std::shared_ptr<ShapeInterface>(
             std::make_shared<StandInShape>(host(), documentId(), selection.front()));

@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
 #include <future>
+#include <limits>
 
+#include "automation/ColorModels.h"
 #include "drawhost/BuiltInScene.h"
 #include "drawhost/SceneLoader.h"
 
@@ -27,6 +30,11 @@ QByteArray Rect(const char* extra) {
 }
 QByteArray Fill(const char* color) {
     return Rect(QByteArray(R"(, "fill": {"kind": 1, "color": )") + color + "}");
+}
+
+QByteArray Readme() {
+    QFile readme(TINTWICK_README);
+    return readme.open(QIODevice::ReadOnly) ? readme.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -116,9 +124,7 @@ class SceneLoaderTest : public QObject {
     }
 
     void readmeExampleLoads() {
-        QFile readme(TINTWICK_README);
-        QVERIFY(readme.open(QIODevice::ReadOnly));
-        const QByteArray text = readme.readAll();
+        const QByteArray text = Readme();
         const qsizetype section = text.indexOf("## The drawing host");
         const qsizetype start = text.indexOf("```json\n", section);
         const qsizetype end = text.indexOf("```", start + 7);
@@ -127,6 +133,56 @@ class SceneLoaderTest : public QObject {
         QVERIFY2(result.scene, qPrintable(result.error));
         QCOMPARE(result.scene->shapes.size(), std::size_t(3));
         QCOMPARE(result.scene->selection, (std::vector<std::size_t>{1, 2}));
+    }
+
+    // The README's table of models says what the model table holds: the
+    // codes in order, the names, every bound of a component (a top without
+    // limit excepted) and no number outside them, and the spot inks.
+    void readmeModelTableMatchesTheModels() {
+        const QString text = QString::fromUtf8(Readme());
+        const qsizetype table = text.indexOf(QStringLiteral("| code | model | components |"));
+        QVERIFY(table >= 0);
+        const QStringList lines = text.mid(table).split(QLatin1Char('\n'));
+        const QRegularExpression number(QStringLiteral("-?\\d+"));
+        std::size_t row = 0;
+        for (qsizetype i = 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+            const QStringList cells = lines[i].split(QLatin1Char('|'));
+            QCOMPARE(cells.size(), qsizetype(5));
+            QVERIFY2(row < kColorModels.size(), qPrintable(lines[i]));
+            const ColorModel& model = kColorModels[row++];
+            QCOMPARE(cells[1].trimmed().toInt(), model.code);
+            const QString name = QString::fromStdU16String(std::u16string(model.name));
+            QVERIFY2(cells[2].trimmed().startsWith(name, Qt::CaseInsensitive),
+                     qPrintable(lines[i]));
+
+            QList<qint64> numbers;
+            for (const QRegularExpressionMatch& m : number.globalMatch(cells[3])) {
+                numbers << m.captured().toLongLong();
+            }
+            qint64 lowest = std::numeric_limits<qint64>::max();
+            qint64 highest = std::numeric_limits<qint64>::min();
+            for (const ComponentRange& range : model.components()) {
+                lowest = std::min<qint64>(lowest, range.low);
+                highest = std::max<qint64>(highest, range.high);
+                for (const std::int32_t bound : {range.low, range.high}) {
+                    QVERIFY2(bound == std::numeric_limits<std::int32_t>::max() ||
+                                 numbers.contains(bound),
+                             qPrintable(lines[i] + QStringLiteral(": no %1").arg(bound)));
+                }
+            }
+            for (const qint64 n : numbers) {
+                QVERIFY2(n >= lowest && n <= highest,
+                         qPrintable(lines[i] + QStringLiteral(": %1 out of range").arg(n)));
+            }
+            if (model.code == kModelSpot) {
+                for (std::size_t ink = 0; ink < SpotPalette().size(); ++ink) {
+                    const QString entry = QStringLiteral("%1 %2").arg(ink).arg(
+                        QString::fromStdU16String(std::u16string(SpotPalette()[ink].name)));
+                    QVERIFY2(cells[3].contains(entry), qPrintable(entry));
+                }
+            }
+        }
+        QCOMPARE(row, kColorModels.size());
     }
 
     void badScenesSayWhatAndWhere_data() {

@@ -11,7 +11,7 @@
 #include "bus/protocol/BusNames.h"
 #include "bus/client/BusObjectProxy.h"
 #include "bus/client/BusReply.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 namespace {

@@ -11,15 +11,12 @@ namespace {
 
 HostFailure Malformed(std::string_view member, Route route) {
     const std::u16string name = FromUtf8(member);
-    return HostFailure{{u"", name, route},
-                       u"the drawing application gave a malformed reply to \"" + name + u"\".",
-                       false};
+    return HostFailure{{u"", name, route}, MalformedReplyReason(name), false};
 }
 
 HostFailure Foreign(std::u16string_view member, Route route) {
-    return HostFailure{{u"", std::u16string(member), route},
-                       u"the object does not belong to this drawing application.",
-                       false};
+    return HostFailure{
+        {u"", std::u16string(member), route}, std::u16string(kForeignObjectReason), false};
 }
 
 HostFailure Unsendable(std::u16string_view member, Route route) {

@@ -5,7 +5,7 @@
 #include "bus/protocol/BusNames.h"
 #include "bus/client/BusReleaseQueue.h"
 #include "bus/client/BusReply.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 

@@ -1,7 +1,7 @@
 #include "bus/client/BusReply.h"
 
 #include "bus/protocol/BusNames.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 
 namespace tintwick {
 namespace {
@@ -66,8 +66,7 @@ BusReplyCheck CheckBusReply(const BusMessage& reply, std::string_view expectedSe
             return Failed(Elsewhere(member));
         }
         if (reply.signature() != expectedSignature) {
-            return Failed(u"the drawing application gave a malformed reply to " + Quoted(member) +
-                          u".");
+            return Failed(MalformedReplyReason(FromUtf8(member)));
         }
         return {BusReplyCheck::Kind::Ok, {}};
     }
@@ -89,8 +88,7 @@ BusReplyCheck CheckBusReply(const BusMessage& reply, std::string_view expectedSe
             return {BusReplyCheck::Kind::NoAnswer,
                     u"the drawing application did not answer " + Quoted(member) + u" in time."};
         }
-        return Failed(u"the drawing application refused " + Quoted(member) + u" (" +
-                      PeerReason(Qt(name)) + u").");
+        return Failed(RefusedReason(FromUtf8(member), PeerReason(Qt(name))));
     }
     return Failed(u"the drawing application gave no reply to " + Quoted(member) + u".");
 }

@@ -24,8 +24,7 @@ constexpr char kUnknownMethod[] = "org.freedesktop.DBus.Error.UnknownMethod";
 constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
 
-constexpr std::u16string_view kForeignObject =
-    u"the object does not belong to this drawing application.";
+constexpr std::u16string_view kForeignObject = kForeignObjectReason;
 
 HostFailure Refusal(std::u16string reason) {
     return HostFailure{{}, std::move(reason), false};
@@ -65,8 +64,7 @@ void ReplyError(BusMessage& call, const char* name, std::string_view text) {
 
 void ReplyFailure(BusMessage& call, const HostFailure& failure) {
     ReplyError(call, failure.hostGone ? bus::kErrorHostGone : bus::kErrorFailed,
-               failure.reason.empty() ? std::string("the drawing application gave no reason.")
-                                      : ToUtf8(failure.reason));
+               failure.reason.empty() ? ToUtf8(kNoReasonGiven) : ToUtf8(failure.reason));
 }
 
 void ReplyUnknown(BusMessage& call) {
@@ -331,7 +329,7 @@ void BusHostServer::handleClass(BusMessage& call, const std::string& client, con
             return;
         }
         if (!created.value()) {
-            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
+            ReplyFailure(call, Refusal(std::u16string(kNoObjectReason)));
             return;
         }
         ReplyPath(call, exportObject(client, created.value()));
@@ -429,7 +427,7 @@ void BusHostServer::handleGeneric(BusMessage& call, const std::string& client,
             return;
         }
         if (!answer.value()) {
-            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
+            ReplyFailure(call, Refusal(std::u16string(kNoObjectReason)));
             return;
         }
         ReplyPath(call, exportObject(client, answer.value()));
@@ -536,14 +534,13 @@ void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
         if (!r) {
             ReplyFailure(call, r.failure());
         } else if (!r.value()) {
-            ReplyFailure(call, Refusal(u"the drawing application gave no object."));
+            ReplyFailure(call, Refusal(std::u16string(kNoObjectReason)));
         } else {
             ReplyPath(call, exportObject(client, r.value()));
         }
     };
     const auto refuseInterface = [&] {
-        ReplyFailure(call, Refusal(u"the object does not answer the interface " +
-                                   GuidText(interfaceId) + u"."));
+        ReplyFailure(call, Refusal(NoInterfaceReason(interfaceId)));
     };
     const auto unknown = [&] { ReplyUnknown(call); };
 

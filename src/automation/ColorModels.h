@@ -1,0 +1,125 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include "automation/HostColor.h"
+#include "automation/HostInterfaces.h"
+
+namespace tintwick {
+
+// The bounds of one whole-number component, both included.
+struct ComponentRange {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+};
+
+// The colour interface's operation that turns a colour into a model.
+struct ColorConversion {
+    HostStatus (ColorInterface::*member)() = nullptr;
+    std::u16string_view name;  // the member as steps and failures name it
+};
+
+// One of the host's colour models: everything the scene files, the window,
+// the exchange and the README say about it.
+struct ColorModel {
+    std::int32_t code = 0;
+    std::u16string_view name;  // short, as the window and the scene messages show it
+    int componentCount = 0;
+    std::array<ComponentRange, 4> ranges{};  // the first componentCount are used
+    ColorConversion conversion;              // member null when the host has none
+
+    constexpr std::span<const ComponentRange> components() const {
+        return {ranges.data(), static_cast<std::size_t>(componentCount)};
+    }
+};
+
+namespace color_models_detail {
+
+constexpr ColorModel Model(std::int32_t code, std::u16string_view name,
+                           std::initializer_list<ComponentRange> components,
+                           ColorConversion conversion = {}) {
+    ColorModel model{code, name, static_cast<int>(components.size()), {}, conversion};
+    std::copy(components.begin(), components.end(), model.ranges.begin());
+    return model;
+}
+
+constexpr ComponentRange kByte{0, 255};
+constexpr ComponentRange kPercent{0, 100};
+constexpr ComponentRange kHue{0, 359};  // degrees
+
+}  // namespace color_models_detail
+
+// The models by code, from 1 without gaps. Conversions round to whole
+// components and clamp to these ranges (HostColor.h).
+inline constexpr auto kColorModels = [] {
+    using namespace color_models_detail;
+    const auto last = static_cast<std::int32_t>(SpotPalette().size()) - 1;
+    return std::array{
+        // An index into SpotPalette(); the palette gives its screen colour.
+        Model(kModelSpot, u"Spot", {{0, last}}),
+        Model(kModelCmyk, u"CMYK", {kPercent, kPercent, kPercent, kPercent},
+              {&ColorInterface::ToCMYK, u"ToCMYK"}),
+        // Prints on every plate; shown as black.
+        Model(kModelRegistration, u"Registration", {}),
+        // C = 255 - R, exactly.
+        Model(kModelCmy, u"CMY", {kByte, kByte, kByte}, {&ColorInterface::ToCMY, u"ToCMY"}),
+        Model(kModelRgb, u"RGB", {kByte, kByte, kByte}, {&ColorInterface::ToRGB, u"ToRGB"}),
+        Model(kModelHsb, u"HSB", {kHue, kPercent, kPercent}, {&ColorInterface::ToHSB, u"ToHSB"}),
+        Model(kModelHls, u"HLS", {kHue, kPercent, kPercent}, {&ColorInterface::ToHLS, u"ToHLS"}),
+        // 0 black, 1 white: white when the grey level is 128 or more.
+        Model(kModelBlackWhite, u"Black and white", {{0, 1}}, {&ColorInterface::ToBW, u"ToBW"}),
+        // The level is 0.299 R + 0.587 G + 0.114 B.
+        Model(kModelGray, u"Grey", {kByte}, {&ColorInterface::ToGray, u"ToGray"}),
+        Model(kModelCmyk255, u"CMYK 255", {kByte, kByte, kByte, kByte}),
+        // NTSC matrix.
+        Model(kModelYiq, u"YIQ", {kByte, {-152, 152}, {-133, 133}},
+              {&ColorInterface::ToYIQ, u"ToYIQ"}),
+        // CIE L*a*b* of sRGB, D65 white, in tenths: whole Lab units are too
+        // coarse near the gamut edge, where one unit moves a dark channel by 25.
+        Model(kModelLab, u"Lab", {{0, 1000}, {-1280, 1270}, {-1280, 1270}},
+              {&ColorInterface::ToLab, u"ToLab"}),
+        // An ink number; the host has no screen colour for it, so ToRGB
+        // leaves such a colour as it is.
+        Model(kModelPressInk, u"Press ink", {{0, std::numeric_limits<std::int32_t>::max()}}),
+    };
+}();
+
+static_assert([] {
+    for (std::size_t i = 0; i < kColorModels.size(); ++i) {
+        if (kColorModels[i].code != static_cast<std::int32_t>(i) + 1) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+inline constexpr std::int32_t kFirstModel = kColorModels.front().code;
+inline constexpr std::int32_t kLastModel = kColorModels.back().code;
+
+// The model of a code; null for a code the host does not know.
+constexpr const ColorModel* FindColorModel(std::int32_t code) {
+    if (code < kFirstModel || code > kLastModel) {
+        return nullptr;
+    }
+    return &kColorModels[static_cast<std::size_t>(code - kFirstModel)];
+}
+
+// Short name of a model ("RGB", "CMYK", ...), empty for an unknown code.
+constexpr std::u16string_view ModelName(std::int32_t code) {
+    const ColorModel* model = FindColorModel(code);
+    return model ? model->name : std::u16string_view();
+}
+
+// How many components a model uses; 0 for registration and unknown codes.
+constexpr int ComponentCount(std::int32_t code) {
+    const ColorModel* model = FindColorModel(code);
+    return model ? model->componentCount : 0;
+}
+
+}  // namespace tintwick
