@@ -4,15 +4,9 @@
 #include <string_view>
 
 #include "automation/Guid.h"
+#include "automation/HostOperations.h"
 
 namespace tintwick {
-
-// How a member of the drawing application's interfaces is invoked.
-enum class MemberKind {
-    PropertyGet,  // a read: no argument, gives a value
-    PropertyPut,  // a write of one value
-    Method,       // a call with its arguments, maybe giving a value
-};
 
 // One operation of the host's typed interfaces: the role the exchange knows it
 // by, the interface it belongs to and the name the drawing application gives

@@ -1,8 +1,11 @@
 #include "RecordingHost.h"
 
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "automation/HostIdentifiers.h"
+#include "automation/HostOperations.h"
 
 namespace tintwick::test {
 
@@ -176,13 +179,7 @@ class RecordingEnumerator final : public Enumerator {
     std::shared_ptr<Enumerator> inner_;
 };
 
-class RecordingObject final : public ApplicationInterface,
-                              public DocumentInterface,
-                              public ShapeCollectionInterface,
-                              public ShapeInterface,
-                              public FillInterface,
-                              public OutlineInterface,
-                              public ColorInterface {
+class RecordingObject final : public EveryHostInterface {
   public:
     RecordingObject(std::shared_ptr<State> state, ObjectRef inner, std::string label)
         : state_(std::move(state)), inner_(std::move(inner)), label_(std::move(label)) {
@@ -258,109 +255,7 @@ class RecordingObject final : public ApplicationInterface,
             std::make_shared<RecordingEnumerator>(state_, opened.value()));
     }
 
-    // Application.
-    HostStatus StartSwitch(bool on) override {
-        return call<ApplicationInterface>("StartSwitch", on ? "true" : "false",
-                                          [&](auto& i) { return i.StartSwitch(on); });
-    }
-    HostResult<ObjectRef> CurrentDocument() override {
-        HostResult<ObjectRef> r = call<ApplicationInterface>(
-            "CurrentDocument", "", [](auto& i) { return i.CurrentDocument(); });
-        if (r && r.value()) {
-            return Wrap(state_, r.value(), "document");
-        }
-        return r;
-    }
-
-    // Document.
-    HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override {
-        return wrapped(call<DocumentInterface>("SelectedShapes", "",
-                                               [](auto& i) { return i.SelectedShapes(); }),
-                       "selected shapes");
-    }
-    HostResult<std::shared_ptr<ShapeInterface>> SelectionShape() override {
-        return wrapped(call<DocumentInterface>("SelectionShape", "",
-                                               [](auto& i) { return i.SelectionShape(); }),
-                       "shape");
-    }
-
-    // Collection.
-    HostResult<std::int32_t> ShapeCount() override {
-        return call<ShapeCollectionInterface>("ShapeCount", "",
-                                              [](auto& i) { return i.ShapeCount(); });
-    }
-
-    // Shape.
-    HostResult<std::shared_ptr<FillInterface>> ShapeFill() override {
-        return wrapped(call<ShapeInterface>("ShapeFill", "", [](auto& i) { return i.ShapeFill(); }),
-                       "fill");
-    }
-    HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override {
-        return wrapped(
-            call<ShapeInterface>("ShapeOutline", "", [](auto& i) { return i.ShapeOutline(); }),
-            "outline");
-    }
-
-    // Fill and outline.
-    HostResult<std::int32_t> FillKind() override {
-        return call<FillInterface>("FillKind", "", [](auto& i) { return i.FillKind(); });
-    }
-    HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
-        return wrapped(call<FillInterface>("FillColor", "", [](auto& i) { return i.FillColor(); }),
-                       "fill color");
-    }
-    HostResult<std::int32_t> OutlineKind() override {
-        return call<OutlineInterface>("OutlineKind", "", [](auto& i) { return i.OutlineKind(); });
-    }
-    HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override {
-        return wrapped(
-            call<OutlineInterface>("OutlineColor", "", [](auto& i) { return i.OutlineColor(); }),
-            "outline color");
-    }
-
-    // Colour.
-    HostResult<std::int32_t> ModelCode() override {
-        return call<ColorInterface>("ModelCode", "", [](auto& i) { return i.ModelCode(); });
-    }
-    HostStatus ToRGB() override {
-        return call<ColorInterface>("ToRGB", "", [](auto& i) { return i.ToRGB(); });
-    }
-    HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
-        return call<ColorInterface>(
-            "SetRGB",
-            std::to_string(red) + ", " + std::to_string(green) + ", " + std::to_string(blue),
-            [&](auto& i) { return i.SetRGB(red, green, blue); });
-    }
-    HostResult<std::int32_t> RedValue() override {
-        return call<ColorInterface>("RedValue", "", [](auto& i) { return i.RedValue(); });
-    }
-    HostResult<std::int32_t> GreenValue() override {
-        return call<ColorInterface>("GreenValue", "", [](auto& i) { return i.GreenValue(); });
-    }
-    HostResult<std::int32_t> BlueValue() override {
-        return call<ColorInterface>("BlueValue", "", [](auto& i) { return i.BlueValue(); });
-    }
-    HostStatus ToCMYK() override { return convert("ToCMYK", &ColorInterface::ToCMYK); }
-    HostStatus ToCMY() override { return convert("ToCMY", &ColorInterface::ToCMY); }
-    HostStatus ToHSB() override { return convert("ToHSB", &ColorInterface::ToHSB); }
-    HostStatus ToHLS() override { return convert("ToHLS", &ColorInterface::ToHLS); }
-    HostStatus ToBW() override { return convert("ToBW", &ColorInterface::ToBW); }
-    HostStatus ToGray() override { return convert("ToGray", &ColorInterface::ToGray); }
-    HostStatus ToYIQ() override { return convert("ToYIQ", &ColorInterface::ToYIQ); }
-    HostStatus ToLab() override { return convert("ToLab", &ColorInterface::ToLab); }
-
-    HostStatus CopyFrom(ColorInterface& other) override {
-        auto* wrapper = dynamic_cast<RecordingObject*>(&other);
-        ColorInterface* source =
-            wrapper ? dynamic_cast<ColorInterface*>(wrapper->inner_.get()) : &other;
-        return call<ColorInterface>("CopyFrom", wrapper ? wrapper->label_ : "unwrapped color",
-                                    [&](auto& i) -> HostStatus {
-                                        if (!source) {
-                                            return NotAnswered(label_, "CopyFrom");
-                                        }
-                                        return i.CopyFrom(*source);
-                                    });
-    }
+    TINTWICK_HOST_OPERATIONS(TINTWICK_PERFORM_HOST_OPERATION)
 
   private:
     static std::string Describe(const Variant& value) {
@@ -383,32 +278,57 @@ class RecordingObject final : public ApplicationInterface,
         return "empty";
     }
 
-    template <class I, class F>
-    auto call(std::string_view operation, std::string arguments, F&& forward)
-        -> decltype(forward(std::declval<I&>())) {
-        using Result = decltype(forward(std::declval<I&>()));
-        if (auto failure =
-                state_->enter(Route::Typed, label_, std::string(operation), std::move(arguments))) {
+    // A typed argument as the log shows it.
+    static std::string DescribeArgument(bool on) { return on ? "true" : "false"; }
+    static std::string DescribeArgument(std::int32_t value) { return std::to_string(value); }
+    static std::string DescribeArgument(HostObject& object) {
+        auto* wrapper = dynamic_cast<RecordingObject*>(&object);
+        return wrapper ? wrapper->label_ : "unwrapped color";
+    }
+
+    // A typed argument as the wrapped object takes it: a wrapper's inner
+    // object, null when that does not answer the parameter's interface.
+    template <class T>
+    static T* Unwrapped(T& object) {
+        auto* wrapper = dynamic_cast<RecordingObject*>(&object);
+        return wrapper ? dynamic_cast<T*>(wrapper->inner_.get()) : &object;
+    }
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    static T* Unwrapped(T& value) { return &value; }
+
+    // Logs the operation, makes it fail when planned, forwards it to the
+    // wrapped object and wraps the object it gives.
+    template <auto Method, class... Arguments>
+    OperationResult<Method> perform(Arguments&... arguments) {
+        using Result = OperationResult<Method>;
+        const std::string operation(HostOperationOf<Method>().name);
+        std::string text;
+        ((text += (text.empty() ? "" : ", ") + DescribeArgument(arguments)), ...);
+        if (auto failure = state_->enter(Route::Typed, label_, operation, std::move(text))) {
             return Result(*failure);
         }
-        I* typed = dynamic_cast<I*>(inner_.get());
+        auto* typed = dynamic_cast<OperationInterface<Method>*>(inner_.get());
         if (!typed) {
             return Result(NotAnswered(label_, operation));
         }
-        return forward(*typed);
-    }
-
-    HostStatus convert(std::string_view operation, HostStatus (ColorInterface::*method)()) {
-        return call<ColorInterface>(operation, "", [&](auto& i) { return (i.*method)(); });
-    }
-
-    template <class T>
-    HostResult<std::shared_ptr<T>> wrapped(HostResult<std::shared_ptr<T>> result,
-                                           const std::string& label) {
-        if (!result || !result.value()) {
-            return result;
+        const auto inward = std::make_tuple(Unwrapped(arguments)...);
+        if (std::apply([](auto*... each) { return ((each == nullptr) || ...); }, inward)) {
+            return Result(NotAnswered(label_, operation));
         }
-        return std::dynamic_pointer_cast<T>(Wrap(state_, result.value(), label));
+        Result result =
+            std::apply([&](auto*... each) { return (typed->*Method)(*each...); }, inward);
+        if constexpr (std::is_same_v<Result, HostStatus> ||
+                      std::is_same_v<Result, HostResult<std::int32_t>>) {
+            return result;
+        } else {
+            if (!result || !result.value()) {
+                return result;
+            }
+            using Object = typename std::remove_cvref_t<decltype(result.value())>::element_type;
+            return std::dynamic_pointer_cast<Object>(
+                Wrap(state_, result.value(), ChildLabel(label_, operation)));
+        }
     }
 
     std::shared_ptr<State> state_;

@@ -1,5 +1,7 @@
 #include "bus/client/BusObjectProxy.h"
 
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -85,43 +87,6 @@ HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const B
         }
     };
     return std::visit(Visitor{peer, member, route}, *value);
-}
-
-BusMessage BusObjectProxy::newCall(const Guid& interfaceId, const char* member) const {
-    return peer_->newCall(path_, BusInterfaceName(interfaceId).c_str(), member);
-}
-
-HostStatus BusObjectProxy::callStatus(const BusMessage& call, const char* member) {
-    HostResult<BusMessage> reply = peer_->call(call, member, "", Route::Typed);
-    if (!reply) {
-        return std::move(reply).failure();
-    }
-    return {};
-}
-
-HostStatus BusObjectProxy::callStatus(const Guid& interfaceId, const char* member) {
-    return callStatus(newCall(interfaceId, member), member);
-}
-
-HostResult<std::int32_t> BusObjectProxy::callInteger(const Guid& interfaceId, const char* member) {
-    HostResult<BusMessage> reply =
-        peer_->call(newCall(interfaceId, member), member, "i", Route::Typed);
-    if (!reply) {
-        return std::move(reply).failure();
-    }
-    std::int32_t value = 0;
-    reply.value().readInt(value);
-    return value;
-}
-
-HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::callObject(const Guid& interfaceId,
-                                                                       const char* member) {
-    HostResult<BusMessage> reply =
-        peer_->call(newCall(interfaceId, member), member, "o", Route::Typed);
-    if (!reply) {
-        return std::move(reply).failure();
-    }
-    return FromReplyPath(peer_, PathOf(reply.value()), member, Route::Typed);
 }
 
 // --- HostObject -------------------------------------------------------------
@@ -235,143 +200,80 @@ HostResult<std::shared_ptr<Enumerator>> BusObjectProxy::newEnum() {
 
 // --- typed operations -----------------------------------------------------------
 
-HostStatus BusObjectProxy::StartSwitch(bool on) {
-    BusMessage call = newCall(kApplicationInterface, "StartSwitch");
-    if (call) {
-        call.addBool(on);
+namespace {
+
+// An argument of a typed operation as it goes on the bus: a host object as
+// the proxy that names it, null for an object of another host.
+template <class T>
+requires(!std::is_base_of_v<HostObject, T>) T Sendable(T value, const BusPeer&) {
+    return value;
+}
+const BusObjectProxy* Sendable(HostObject& object, const BusPeer& peer) {
+    return SamePeerProxy(&object, peer);
+}
+
+bool Foreign(const BusObjectProxy* object) {
+    return object == nullptr;
+}
+template <class T>
+bool Foreign(const T&) {
+    return false;
+}
+
+bool AddArgument(BusMessage& call, bool value) {
+    return call.addBool(value);
+}
+bool AddArgument(BusMessage& call, std::int32_t value) {
+    return call.addInt(value);
+}
+bool AddArgument(BusMessage& call, const BusObjectProxy* object) {
+    return call.addPath(object->path());
+}
+
+}  // namespace
+
+template <auto Method, class... Arguments>
+OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
+    constexpr const HostOperation& operation = HostOperationOf<Method>();
+    // The name is a whole literal of the table, so it ends in a NUL.
+    const char* member = operation.name.data();
+    const auto sent = std::make_tuple(Sendable(arguments, *peer_)...);
+    // Only this host's own objects can be named to it.
+    if (std::apply([](const auto&... each) { return (Foreign(each) || ...); }, sent)) {
+        return Foreign(operation.role, Route::Typed);
     }
-    return callStatus(call, "StartSwitch");
-}
-HostResult<ObjectRef> BusObjectProxy::CurrentDocument() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object =
-        callObject(kApplicationInterface, "CurrentDocument");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return ObjectRef(std::move(object).value());
-}
-
-HostResult<std::shared_ptr<ShapeCollectionInterface>> BusObjectProxy::SelectedShapes() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object =
-        callObject(kDocumentInterface, "SelectedShapes");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return std::shared_ptr<ShapeCollectionInterface>(std::move(object).value());
-}
-
-HostResult<std::shared_ptr<ShapeInterface>> BusObjectProxy::SelectionShape() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object =
-        callObject(kDocumentInterface, "SelectionShape");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return std::shared_ptr<ShapeInterface>(std::move(object).value());
-}
-
-HostResult<std::int32_t> BusObjectProxy::ShapeCount() {
-    return callInteger(kShapeCollectionInterface, "ShapeCount");
-}
-
-HostResult<std::shared_ptr<FillInterface>> BusObjectProxy::ShapeFill() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object = callObject(kShapeInterface, "ShapeFill");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return std::shared_ptr<FillInterface>(std::move(object).value());
-}
-
-HostResult<std::shared_ptr<OutlineInterface>> BusObjectProxy::ShapeOutline() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object =
-        callObject(kShapeInterface, "ShapeOutline");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return std::shared_ptr<OutlineInterface>(std::move(object).value());
-}
-
-HostResult<std::int32_t> BusObjectProxy::FillKind() {
-    return callInteger(kFillInterface, "FillKind");
-}
-
-HostResult<std::shared_ptr<ColorInterface>> BusObjectProxy::FillColor() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object = callObject(kFillInterface, "FillColor");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return std::shared_ptr<ColorInterface>(std::move(object).value());
-}
-
-HostResult<std::int32_t> BusObjectProxy::OutlineKind() {
-    return callInteger(kOutlineInterface, "OutlineKind");
-}
-
-HostResult<std::shared_ptr<ColorInterface>> BusObjectProxy::OutlineColor() {
-    HostResult<std::shared_ptr<BusObjectProxy>> object =
-        callObject(kOutlineInterface, "OutlineColor");
-    if (!object) {
-        return std::move(object).failure();
-    }
-    return std::shared_ptr<ColorInterface>(std::move(object).value());
-}
-
-HostResult<std::int32_t> BusObjectProxy::ModelCode() {
-    return callInteger(kColorInterface, "ModelCode");
-}
-HostStatus BusObjectProxy::ToRGB() {
-    return callStatus(kColorInterface, "ToRGB");
-}
-HostStatus BusObjectProxy::SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    BusMessage call = newCall(kColorInterface, "SetRGB");
-    if (call && !(call.addInt(red) && call.addInt(green) && call.addInt(blue))) {
+    BusMessage call =
+        peer_->newCall(path_, BusInterfaceName(operation.interfaceId).c_str(), member);
+    if (call &&
+        !std::apply([&](const auto&... each) { return (AddArgument(call, each) && ...); }, sent)) {
         call = BusMessage();
     }
-    return callStatus(call, "SetRGB");
-}
-HostResult<std::int32_t> BusObjectProxy::RedValue() {
-    return callInteger(kColorInterface, "RedValue");
-}
-HostResult<std::int32_t> BusObjectProxy::GreenValue() {
-    return callInteger(kColorInterface, "GreenValue");
-}
-HostResult<std::int32_t> BusObjectProxy::BlueValue() {
-    return callInteger(kColorInterface, "BlueValue");
-}
-HostStatus BusObjectProxy::ToCMYK() {
-    return callStatus(kColorInterface, "ToCMYK");
-}
-HostStatus BusObjectProxy::ToCMY() {
-    return callStatus(kColorInterface, "ToCMY");
-}
-HostStatus BusObjectProxy::ToHSB() {
-    return callStatus(kColorInterface, "ToHSB");
-}
-HostStatus BusObjectProxy::ToHLS() {
-    return callStatus(kColorInterface, "ToHLS");
-}
-HostStatus BusObjectProxy::ToBW() {
-    return callStatus(kColorInterface, "ToBW");
-}
-HostStatus BusObjectProxy::ToGray() {
-    return callStatus(kColorInterface, "ToGray");
-}
-HostStatus BusObjectProxy::ToYIQ() {
-    return callStatus(kColorInterface, "ToYIQ");
-}
-HostStatus BusObjectProxy::ToLab() {
-    return callStatus(kColorInterface, "ToLab");
+    HostResult<BusMessage> reply = peer_->call(call, member, operation.reply, Route::Typed);
+    if (!reply) {
+        return std::move(reply).failure();
+    }
+    using Result = OperationResult<Method>;
+    if constexpr (std::is_same_v<Result, HostStatus>) {
+        return {};
+    } else if constexpr (std::is_same_v<Result, HostResult<std::int32_t>>) {
+        std::int32_t value = 0;
+        reply.value().readInt(value);
+        return value;
+    } else {
+        HostResult<std::shared_ptr<BusObjectProxy>> object =
+            FromReplyPath(peer_, PathOf(reply.value()), member, Route::Typed);
+        if (!object) {
+            return std::move(object).failure();
+        }
+        return Result(std::move(object).value());
+    }
 }
 
-HostStatus BusObjectProxy::CopyFrom(ColorInterface& other) {
-    const BusObjectProxy* proxy = SamePeerProxy(&other, *peer_);
-    if (!proxy) {
-        return Foreign(u"CopyFrom", Route::Typed);
+#define TINTWICK_BUS_OPERATION(Interface, Operation, HostMember, Kind, Parameters, Arguments) \
+    OperationResult<&Interface::Operation> BusObjectProxy::Operation Parameters {             \
+        return perform<&Interface::Operation> Arguments;                                      \
     }
-    BusMessage call = newCall(kColorInterface, "CopyFrom");
-    if (call && !call.addPath(proxy->path())) {
-        call = BusMessage();
-    }
-    return callStatus(call, "CopyFrom");
-}
+TINTWICK_HOST_OPERATIONS(TINTWICK_BUS_OPERATION)
+#undef TINTWICK_BUS_OPERATION
 
 }  // namespace tintwick

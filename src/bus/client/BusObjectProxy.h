@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "automation/HostOperations.h"
 #include "bus/client/BusPeer.h"
 #include "bus/protocol/BusValue.h"
-#include "automation/HostInterfaces.h"
 
 namespace tintwick {
 
@@ -14,13 +14,7 @@ namespace tintwick {
 // interface; the host refuses the operations its object does not answer.
 // Each operation is one synchronous call; destroying the proxy releases the
 // host's reference without waiting.
-class BusObjectProxy final : public ApplicationInterface,
-                             public DocumentInterface,
-                             public ShapeCollectionInterface,
-                             public ShapeInterface,
-                             public FillInterface,
-                             public OutlineInterface,
-                             public ColorInterface {
+class BusObjectProxy final : public EveryHostInterface {
   public:
     BusObjectProxy(std::shared_ptr<const BusPeer> peer, std::string path);
     ~BusObjectProxy() override;
@@ -44,53 +38,14 @@ class BusObjectProxy final : public ApplicationInterface,
     HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override;
     HostResult<std::shared_ptr<Enumerator>> newEnum() override;
 
-    // ApplicationInterface
-    HostStatus StartSwitch(bool on) override;
-    HostResult<ObjectRef> CurrentDocument() override;
-
-    // DocumentInterface
-    HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override;
-    HostResult<std::shared_ptr<ShapeInterface>> SelectionShape() override;
-
-    // ShapeCollectionInterface
-    HostResult<std::int32_t> ShapeCount() override;
-
-    // ShapeInterface
-    HostResult<std::shared_ptr<FillInterface>> ShapeFill() override;
-    HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override;
-
-    // FillInterface
-    HostResult<std::int32_t> FillKind() override;
-    HostResult<std::shared_ptr<ColorInterface>> FillColor() override;
-
-    // OutlineInterface
-    HostResult<std::int32_t> OutlineKind() override;
-    HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override;
-
-    // ColorInterface
-    HostResult<std::int32_t> ModelCode() override;
-    HostStatus ToRGB() override;
-    HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override;
-    HostResult<std::int32_t> RedValue() override;
-    HostResult<std::int32_t> GreenValue() override;
-    HostResult<std::int32_t> BlueValue() override;
-    HostStatus ToCMYK() override;
-    HostStatus ToCMY() override;
-    HostStatus ToHSB() override;
-    HostStatus ToHLS() override;
-    HostStatus ToBW() override;
-    HostStatus ToGray() override;
-    HostStatus ToYIQ() override;
-    HostStatus ToLab() override;
-    HostStatus CopyFrom(ColorInterface& other) override;
+    // Every typed operation of HostOperations.h, as one call each.
+    TINTWICK_HOST_OPERATIONS(TINTWICK_DECLARE_HOST_OPERATION)
 
   private:
-    BusMessage newCall(const Guid& interfaceId, const char* member) const;
-    HostStatus callStatus(const BusMessage& call, const char* member);
-    HostStatus callStatus(const Guid& interfaceId, const char* member);
-    HostResult<std::int32_t> callInteger(const Guid& interfaceId, const char* member);
-    HostResult<std::shared_ptr<BusObjectProxy>> callObject(const Guid& interfaceId,
-                                                           const char* member);
+    // One typed operation: its arguments sent, its reply read as the table
+    // says.
+    template <auto Method, class... Arguments>
+    OperationResult<Method> perform(Arguments&... arguments);
 
     std::shared_ptr<const BusPeer> peer_;
     std::string path_;

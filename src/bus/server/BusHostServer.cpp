@@ -4,16 +4,19 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "bus/server/BusDirectListener.h"
-#include "bus/protocol/BusNames.h"
-#include "bus/server/BusServerConnection.h"
-#include "bus/protocol/BusValue.h"
-#include "standin/DrawingHost.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostInterfaces.h"
+#include "automation/HostOperations.h"
+#include "bus/protocol/BusNames.h"
+#include "bus/protocol/BusValue.h"
+#include "bus/server/BusDirectListener.h"
+#include "bus/server/BusServerConnection.h"
+#include "standin/DrawingHost.h"
 #include "standin/StandInClassFactory.h"
 
 namespace tintwick {
@@ -514,167 +517,124 @@ void BusHostServer::handleInvoke(BusMessage& call, const std::string& client,
     SendBuilt(call, reply, built);
 }
 
+namespace {
+
+// A typed call as an operation of the table sees it: the message, and the
+// client's objects by path.
+struct TypedCall {
+    BusMessage& message;
+    std::function<std::string(const ObjectRef&)> exportObject;
+    std::function<ObjectRef(const std::string&)> ownObject;
+};
+
+// An argument as read from the call; an object argument keeps the object
+// alive for the call.
+template <class Parameter>
+struct Taken {
+    std::remove_cvref_t<Parameter> value{};
+    bool read(TypedCall& call) {
+        if constexpr (std::is_same_v<decltype(value), bool>) {
+            call.message.readBool(value);
+        } else {
+            call.message.readInt(value);
+        }
+        return true;
+    }
+    Parameter pass() { return value; }
+};
+template <class Interface>
+struct Taken<Interface&> {
+    ObjectRef held;
+    Interface* typed = nullptr;
+    // False for a path that is not one of the client's objects of the
+    // parameter's interface.
+    bool read(TypedCall& call) {
+        std::string path;
+        call.message.readPath(path);
+        held = call.ownObject(path);
+        typed = dynamic_cast<Interface*>(held.get());
+        return typed != nullptr;
+    }
+    Interface& pass() { return *typed; }
+};
+
+void ReplyResult(TypedCall& call, const HostStatus& status) {
+    if (!status) {
+        ReplyFailure(call.message, status.failure());
+    } else {
+        Reply(call.message);
+    }
+}
+
+void ReplyResult(TypedCall& call, const HostResult<std::int32_t>& result) {
+    if (!result) {
+        ReplyFailure(call.message, result.failure());
+    } else {
+        ReplyInt(call.message, result.value());
+    }
+}
+
+template <class T>
+void ReplyResult(TypedCall& call, const HostResult<std::shared_ptr<T>>& result) {
+    if (!result) {
+        ReplyFailure(call.message, result.failure());
+    } else if (!result.value()) {
+        ReplyFailure(call.message, Refusal(std::u16string(kNoObjectReason)));
+    } else {
+        ReplyPath(call.message, call.exportObject(result.value()));
+    }
+}
+
+template <class Method>
+struct Serving;
+template <class I, class R, class... P>
+struct Serving<R (I::*)(P...)> {
+    // Reads the arguments, runs the operation on `object` (which answers I)
+    // and replies with what it gave.
+    template <R (I::*Method)(P...)>
+    static void serve(TypedCall& call, HostObject& object) {
+        std::tuple<Taken<P>...> taken;
+        const bool own = std::apply([&](auto&... each) { return (each.read(call) && ...); }, taken);
+        if (!own) {
+            return ReplyFailure(call.message, Refusal(std::u16string(kForeignObject)));
+        }
+        auto& typed = dynamic_cast<I&>(object);
+        ReplyResult(call, std::apply([&](auto&... each) { return (typed.*Method)(each.pass()...); },
+                                     taken));
+    }
+};
+
+using Server = void (*)(TypedCall&, HostObject&);
+#define TINTWICK_SERVE_OPERATION(Interface, Operation, ...) \
+    &Serving<decltype(&Interface::Operation)>::serve<&Interface::Operation>,
+// Each operation's server, in the order of kHostOperations.
+constexpr Server kServers[] = {TINTWICK_HOST_OPERATIONS(TINTWICK_SERVE_OPERATION)};
+#undef TINTWICK_SERVE_OPERATION
+static_assert(std::size(kServers) == std::size(kHostOperations));
+
+}  // namespace
+
 void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
                                 const Guid& interfaceId, const ObjectRef& object) {
-    const auto status = [&](const HostStatus& s) {
-        if (!s) {
-            ReplyFailure(call, s.failure());
-        } else {
-            Reply(call);
+    bool answered = false;
+    for (std::size_t i = 0; i < std::size(kHostOperations); ++i) {
+        const HostOperation& operation = kHostOperations[i];
+        if (operation.interfaceId != interfaceId) {
+            continue;
         }
-    };
-    const auto integer = [&](const HostResult<std::int32_t>& r) {
-        if (!r) {
-            ReplyFailure(call, r.failure());
-        } else {
-            ReplyInt(call, r.value());
+        if (!answered && !operation.answeredBy(*object)) {
+            ReplyFailure(call, Refusal(NoInterfaceReason(interfaceId)));
+            return;
         }
-    };
-    const auto objectReply = [&](const auto& r) {
-        if (!r) {
-            ReplyFailure(call, r.failure());
-        } else if (!r.value()) {
-            ReplyFailure(call, Refusal(std::u16string(kNoObjectReason)));
-        } else {
-            ReplyPath(call, exportObject(client, r.value()));
-        }
-    };
-    const auto refuseInterface = [&] {
-        ReplyFailure(call, Refusal(NoInterfaceReason(interfaceId)));
-    };
-    const auto unknown = [&] { ReplyUnknown(call); };
-
-    if (interfaceId == kApplicationInterface) {
-        auto* typed = dynamic_cast<ApplicationInterface*>(object.get());
-        if (!typed) {
-            return refuseInterface();
-        }
-        if (Is(call, "StartSwitch", "b")) {
-            bool on = false;
-            call.readBool(on);
-            return status(typed->StartSwitch(on));
-        }
-        if (Is(call, "CurrentDocument")) {
-            return objectReply(typed->CurrentDocument());
-        }
-        return unknown();
-    }
-    if (interfaceId == kDocumentInterface) {
-        auto* typed = dynamic_cast<DocumentInterface*>(object.get());
-        if (!typed) {
-            return refuseInterface();
-        }
-        if (Is(call, "SelectedShapes")) {
-            return objectReply(typed->SelectedShapes());
-        }
-        if (Is(call, "SelectionShape")) {
-            return objectReply(typed->SelectionShape());
-        }
-        return unknown();
-    }
-    if (interfaceId == kShapeCollectionInterface) {
-        auto* typed = dynamic_cast<ShapeCollectionInterface*>(object.get());
-        if (!typed) {
-            return refuseInterface();
-        }
-        if (Is(call, "ShapeCount")) {
-            return integer(typed->ShapeCount());
-        }
-        return unknown();
-    }
-    if (interfaceId == kShapeInterface) {
-        auto* typed = dynamic_cast<ShapeInterface*>(object.get());
-        if (!typed) {
-            return refuseInterface();
-        }
-        if (Is(call, "ShapeFill")) {
-            return objectReply(typed->ShapeFill());
-        }
-        if (Is(call, "ShapeOutline")) {
-            return objectReply(typed->ShapeOutline());
-        }
-        return unknown();
-    }
-    if (interfaceId == kFillInterface) {
-        auto* typed = dynamic_cast<FillInterface*>(object.get());
-        if (!typed) {
-            return refuseInterface();
-        }
-        if (Is(call, "FillKind")) {
-            return integer(typed->FillKind());
-        }
-        if (Is(call, "FillColor")) {
-            return objectReply(typed->FillColor());
-        }
-        return unknown();
-    }
-    if (interfaceId == kOutlineInterface) {
-        auto* typed = dynamic_cast<OutlineInterface*>(object.get());
-        if (!typed) {
-            return refuseInterface();
-        }
-        if (Is(call, "OutlineKind")) {
-            return integer(typed->OutlineKind());
-        }
-        if (Is(call, "OutlineColor")) {
-            return objectReply(typed->OutlineColor());
-        }
-        return unknown();
-    }
-    // What is left is the colour interface.
-    auto* typed = dynamic_cast<ColorInterface*>(object.get());
-    if (!typed) {
-        return refuseInterface();
-    }
-    using Conversion = HostStatus (ColorInterface::*)();
-    struct Named {
-        const char* name;
-        Conversion run;
-    };
-    static constexpr Named kNoArgument[] = {
-        {"ToRGB", &ColorInterface::ToRGB},   {"ToCMYK", &ColorInterface::ToCMYK},
-        {"ToCMY", &ColorInterface::ToCMY},   {"ToHSB", &ColorInterface::ToHSB},
-        {"ToHLS", &ColorInterface::ToHLS},   {"ToBW", &ColorInterface::ToBW},
-        {"ToGray", &ColorInterface::ToGray}, {"ToYIQ", &ColorInterface::ToYIQ},
-        {"ToLab", &ColorInterface::ToLab},
-    };
-    for (const Named& named : kNoArgument) {
-        if (Is(call, named.name)) {
-            return status((typed->*named.run)());
+        answered = true;
+        if (call.member() == operation.name && call.signature() == operation.arguments) {
+            TypedCall typed{call, [&](const ObjectRef& held) { return exportObject(client, held); },
+                            [&](const std::string& path) { return ownObject(client, path); }};
+            kServers[i](typed, *object);
+            return;
         }
     }
-    if (Is(call, "ModelCode")) {
-        return integer(typed->ModelCode());
-    }
-    if (Is(call, "RedValue")) {
-        return integer(typed->RedValue());
-    }
-    if (Is(call, "GreenValue")) {
-        return integer(typed->GreenValue());
-    }
-    if (Is(call, "BlueValue")) {
-        return integer(typed->BlueValue());
-    }
-    if (Is(call, "SetRGB", "iii")) {
-        std::int32_t red = 0;
-        std::int32_t green = 0;
-        std::int32_t blue = 0;
-        call.readInt(red);
-        call.readInt(green);
-        call.readInt(blue);
-        return status(typed->SetRGB(red, green, blue));
-    }
-    if (Is(call, "CopyFrom", "o")) {
-        std::string path;
-        call.readPath(path);
-        const ObjectRef other = ownObject(client, path);
-        auto* colour = dynamic_cast<ColorInterface*>(other.get());
-        if (!colour) {
-            return ReplyFailure(call, Refusal(std::u16string(kForeignObject)));
-        }
-        return status(typed->CopyFrom(*colour));
-    }
-    return unknown();
+    ReplyUnknown(call);
 }
 
 // --- references -------------------------------------------------------------------
