@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -180,15 +182,56 @@ inline constexpr HostOperation kHostOperations[] = {
     TINTWICK_HOST_OPERATIONS(TINTWICK_HOST_OPERATION_ENTRY)};
 #undef TINTWICK_HOST_OPERATION_ENTRY
 
-// The row of `name` on an interface, or null.
-constexpr const HostOperation* FindHostOperation(const Guid& interfaceId, std::string_view name) {
+// The row of `name` on an interface (without a name, the interface's first
+// row), or null.
+constexpr const HostOperation* FindHostOperation(const Guid& interfaceId,
+                                                 std::string_view name = {}) {
     for (const HostOperation& operation : kHostOperations) {
-        if (operation.interfaceId == interfaceId && operation.name == name) {
+        if (operation.interfaceId == interfaceId && (name.empty() || operation.name == name)) {
             return &operation;
         }
     }
     return nullptr;
 }
+
+namespace operation_detail {
+
+constexpr std::size_t CountInterfaces() {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < std::size(kHostOperations); ++i) {
+        count += i == 0 || kHostOperations[i].interfaceId != kHostOperations[i - 1].interfaceId;
+    }
+    return count;
+}
+
+// Whether the rows of each interface stand together, as kHostInterfaceIds needs.
+constexpr bool RowsGroupedByInterface() {
+    for (std::size_t i = 1; i < std::size(kHostOperations); ++i) {
+        for (std::size_t j = 0; j + 1 < i; ++j) {
+            if (kHostOperations[j].interfaceId == kHostOperations[i].interfaceId &&
+                kHostOperations[i - 1].interfaceId != kHostOperations[i].interfaceId) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(RowsGroupedByInterface(), "the rows of one interface stand together in the table");
+
+}  // namespace operation_detail
+
+// The typed interfaces, in the order of the table, whose rows keep each
+// interface's operations together.
+inline constexpr auto kHostInterfaceIds = [] {
+    std::array<Guid, operation_detail::CountInterfaces()> ids{};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < std::size(kHostOperations); ++i) {
+        if (i == 0 || kHostOperations[i].interfaceId != kHostOperations[i - 1].interfaceId) {
+            ids[next++] = kHostOperations[i].interfaceId;
+        }
+    }
+    return ids;
+}();
 
 // In a class deriving from EveryHostInterface: declares each operation as an
 // override (TINTWICK_HOST_OPERATIONS(TINTWICK_DECLARE_HOST_OPERATION)).

@@ -3,7 +3,9 @@
 #include <oleauto.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "com/ComEnumerator.h"
@@ -179,25 +181,47 @@ HostResult<std::shared_ptr<Enumerator>> ComObjectProxy::newEnum() {
     return std::shared_ptr<Enumerator>(std::make_shared<ComEnumerator>(std::move(enumerator)));
 }
 
-HostStatus ComObjectProxy::callStatus(const Guid& interfaceId, std::u16string_view role) {
-    HostResult<VARIANT> result = CallTypedMember(object_.Get(), interfaceId, role, {});
-    if (!result) {
-        return std::move(result).failure();
-    }
-    VariantClear(&result.value());
-    return {};
+// --- typed operations -----------------------------------------------------------
+
+namespace {
+
+// An argument of a typed operation as the member takes it; a failure for an
+// object that is not this host's.
+std::optional<HostFailure> ToVariant(bool on, VARIANT& out, std::u16string_view) {
+    V_VT(&out) = VT_BOOL;
+    V_BOOL(&out) = on ? VARIANT_TRUE : VARIANT_FALSE;
+    return std::nullopt;
 }
 
-HostResult<std::int32_t> ComObjectProxy::callInteger(const Guid& interfaceId,
-                                                     std::u16string_view role) {
-    HostResult<VARIANT> result = CallTypedMember(object_.Get(), interfaceId, role, {});
-    if (!result) {
-        return std::move(result).failure();
+std::optional<HostFailure> ToVariant(std::int32_t value, VARIANT& out, std::u16string_view) {
+    V_VT(&out) = VT_I4;
+    V_I4(&out) = value;
+    return std::nullopt;
+}
+
+// The parameter is the object's interface itself.
+template <class Interface>
+requires std::is_base_of_v<HostObject, Interface> std::optional<HostFailure> ToVariant(
+    Interface& object, VARIANT& out, std::u16string_view role) {
+    auto* source = dynamic_cast<ComObjectProxy*>(&object);
+    if (source == nullptr) {
+        return Foreign(role, Route::Typed);
     }
+    ComPtr<IDispatch> typed;
+    const HRESULT hr = source->object()->QueryInterface(
+        ToComGuid(Interface::kInterfaceId), reinterpret_cast<void**>(typed.GetAddressOf()));
+    if (FAILED(hr)) {
+        return ComFailure(role, Route::Typed, hr);
+    }
+    V_VT(&out) = VT_DISPATCH;
+    V_DISPATCH(&out) = typed.Detach();
+    return std::nullopt;
+}
+
+HostResult<std::int32_t> IntegerOf(VARIANT& value, std::u16string_view role) {
     VARIANT number;
     VariantInit(&number);
-    const HRESULT hr = VariantChangeType(&number, &result.value(), 0, VT_I4);
-    VariantClear(&result.value());
+    const HRESULT hr = VariantChangeType(&number, &value, 0, VT_I4);
     if (FAILED(hr)) {
         return HostFailure{
             {u"", std::u16string(role), Route::Typed},
@@ -207,199 +231,57 @@ HostResult<std::int32_t> ComObjectProxy::callInteger(const Guid& interfaceId,
     return static_cast<std::int32_t>(V_I4(&number));
 }
 
-HostResult<std::shared_ptr<ComObjectProxy>> ComObjectProxy::callObject(const Guid& interfaceId,
-                                                                       std::u16string_view role) {
-    HostResult<VARIANT> result = CallTypedMember(object_.Get(), interfaceId, role, {});
-    if (!result) {
-        return std::move(result).failure();
-    }
-    VARIANT& value = result.value();
+HostResult<std::shared_ptr<ComObjectProxy>> ObjectOf(VARIANT& value, std::u16string_view role) {
     ComPtr<IUnknown> object;
     if (V_VT(&value) == VT_DISPATCH || V_VT(&value) == VT_UNKNOWN) {
         object = V_VT(&value) == VT_DISPATCH ? static_cast<IUnknown*>(V_DISPATCH(&value))
                                              : V_UNKNOWN(&value);
     }
-    VariantClear(&value);
     if (!object) {
         return NoObject(role, Route::Typed);
     }
     return std::make_shared<ComObjectProxy>(std::move(object));
 }
 
-HostStatus ComObjectProxy::StartSwitch(bool on) {
-    VariantList arguments(1);
-    V_VT(&arguments[0]) = VT_BOOL;
-    V_BOOL(&arguments[0]) = on ? VARIANT_TRUE : VARIANT_FALSE;
+}  // namespace
+
+template <auto Method, class... Arguments>
+OperationResult<Method> ComObjectProxy::perform(Arguments&... arguments) {
+    constexpr const HostOperation& operation = HostOperationOf<Method>();
+    const std::u16string_view role = operation.role;
+    VariantList variants(sizeof...(Arguments));
+    std::size_t next = 0;
+    std::optional<HostFailure> refused;
+    ((refused = refused ? refused : ToVariant(arguments, variants[next++], role)), ...);
+    if (refused) {
+        return std::move(*refused);
+    }
     HostResult<VARIANT> result =
-        CallTypedMember(object_.Get(), kApplicationInterface, u"StartSwitch", arguments.all());
+        CallTypedMember(object_.Get(), operation.interfaceId, role, variants.all());
     if (!result) {
         return std::move(result).failure();
     }
-    VariantClear(&result.value());
-    return {};
-}
-
-HostResult<ObjectRef> ComObjectProxy::CurrentDocument() {
-    HostResult<std::shared_ptr<ComObjectProxy>> document =
-        callObject(kApplicationInterface, u"CurrentDocument");
-    if (!document) {
-        return std::move(document).failure();
+    using Result = OperationResult<Method>;
+    VariantList given(1);
+    given[0] = result.value();  // cleared when the call ends, like the arguments
+    if constexpr (std::is_same_v<Result, HostStatus>) {
+        return {};
+    } else if constexpr (std::is_same_v<Result, HostResult<std::int32_t>>) {
+        return IntegerOf(given[0], role);
+    } else {
+        HostResult<std::shared_ptr<ComObjectProxy>> object = ObjectOf(given[0], role);
+        if (!object) {
+            return std::move(object).failure();
+        }
+        return Result(std::move(object).value());
     }
-    return ObjectRef(std::move(document).value());
 }
 
-HostResult<std::shared_ptr<ShapeCollectionInterface>> ComObjectProxy::SelectedShapes() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o =
-        callObject(kDocumentInterface, u"SelectedShapes");
-    if (!o) {
-        return std::move(o).failure();
+#define TINTWICK_COM_OPERATION(Interface, Operation, HostMember, Kind, Parameters, Arguments) \
+    OperationResult<&Interface::Operation> ComObjectProxy::Operation Parameters {             \
+        return perform<&Interface::Operation> Arguments;                                      \
     }
-    return std::shared_ptr<ShapeCollectionInterface>(std::move(o).value());
-}
-
-HostResult<std::shared_ptr<ShapeInterface>> ComObjectProxy::SelectionShape() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o =
-        callObject(kDocumentInterface, u"SelectionShape");
-    if (!o) {
-        return std::move(o).failure();
-    }
-    return std::shared_ptr<ShapeInterface>(std::move(o).value());
-}
-
-HostResult<std::int32_t> ComObjectProxy::ShapeCount() {
-    return callInteger(kShapeCollectionInterface, u"ShapeCount");
-}
-
-HostResult<std::shared_ptr<FillInterface>> ComObjectProxy::ShapeFill() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o = callObject(kShapeInterface, u"ShapeFill");
-    if (!o) {
-        return std::move(o).failure();
-    }
-    return std::shared_ptr<FillInterface>(std::move(o).value());
-}
-
-HostResult<std::shared_ptr<OutlineInterface>> ComObjectProxy::ShapeOutline() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o = callObject(kShapeInterface, u"ShapeOutline");
-    if (!o) {
-        return std::move(o).failure();
-    }
-    return std::shared_ptr<OutlineInterface>(std::move(o).value());
-}
-
-HostResult<std::int32_t> ComObjectProxy::FillKind() {
-    return callInteger(kFillInterface, u"FillKind");
-}
-
-HostResult<std::shared_ptr<ColorInterface>> ComObjectProxy::FillColor() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o = callObject(kFillInterface, u"FillColor");
-    if (!o) {
-        return std::move(o).failure();
-    }
-    return std::shared_ptr<ColorInterface>(std::move(o).value());
-}
-
-HostResult<std::int32_t> ComObjectProxy::OutlineKind() {
-    return callInteger(kOutlineInterface, u"OutlineKind");
-}
-
-HostResult<std::shared_ptr<ColorInterface>> ComObjectProxy::OutlineColor() {
-    HostResult<std::shared_ptr<ComObjectProxy>> o = callObject(kOutlineInterface, u"OutlineColor");
-    if (!o) {
-        return std::move(o).failure();
-    }
-    return std::shared_ptr<ColorInterface>(std::move(o).value());
-}
-
-HostResult<std::int32_t> ComObjectProxy::ModelCode() {
-    return callInteger(kColorInterface, u"ModelCode");
-}
-
-HostStatus ComObjectProxy::ToRGB() {
-    return callStatus(kColorInterface, u"ToRGB");
-}
-
-HostStatus ComObjectProxy::SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    VariantList arguments(3);
-    const std::int32_t values[3] = {red, green, blue};
-    for (std::size_t i = 0; i < 3; ++i) {
-        V_VT(&arguments[i]) = VT_I4;
-        V_I4(&arguments[i]) = values[i];
-    }
-    HostResult<VARIANT> result =
-        CallTypedMember(object_.Get(), kColorInterface, u"SetRGB", arguments.all());
-    if (!result) {
-        return std::move(result).failure();
-    }
-    VariantClear(&result.value());
-    return {};
-}
-
-HostResult<std::int32_t> ComObjectProxy::RedValue() {
-    return callInteger(kColorInterface, u"RedValue");
-}
-
-HostResult<std::int32_t> ComObjectProxy::GreenValue() {
-    return callInteger(kColorInterface, u"GreenValue");
-}
-
-HostResult<std::int32_t> ComObjectProxy::BlueValue() {
-    return callInteger(kColorInterface, u"BlueValue");
-}
-
-HostStatus ComObjectProxy::ToCMYK() {
-    return callStatus(kColorInterface, u"ToCMYK");
-}
-
-HostStatus ComObjectProxy::ToCMY() {
-    return callStatus(kColorInterface, u"ToCMY");
-}
-
-HostStatus ComObjectProxy::ToHSB() {
-    return callStatus(kColorInterface, u"ToHSB");
-}
-
-HostStatus ComObjectProxy::ToHLS() {
-    return callStatus(kColorInterface, u"ToHLS");
-}
-
-HostStatus ComObjectProxy::ToBW() {
-    return callStatus(kColorInterface, u"ToBW");
-}
-
-HostStatus ComObjectProxy::ToGray() {
-    return callStatus(kColorInterface, u"ToGray");
-}
-
-HostStatus ComObjectProxy::ToYIQ() {
-    return callStatus(kColorInterface, u"ToYIQ");
-}
-
-HostStatus ComObjectProxy::ToLab() {
-    return callStatus(kColorInterface, u"ToLab");
-}
-
-HostStatus ComObjectProxy::CopyFrom(ColorInterface& other) {
-    auto* source = dynamic_cast<ComObjectProxy*>(&other);
-    if (source == nullptr) {
-        return Foreign(u"CopyFrom", Route::Typed);
-    }
-    // The parameter is the color interface itself.
-    ComPtr<IDispatch> color;
-    const HRESULT hr = source->object_->QueryInterface(
-        ToComGuid(kColorInterface), reinterpret_cast<void**>(color.GetAddressOf()));
-    if (FAILED(hr)) {
-        return ComFailure(u"CopyFrom", Route::Typed, hr);
-    }
-    VariantList arguments(1);
-    V_VT(&arguments[0]) = VT_DISPATCH;
-    V_DISPATCH(&arguments[0]) = color.Detach();
-    HostResult<VARIANT> result =
-        CallTypedMember(object_.Get(), kColorInterface, u"CopyFrom", arguments.all());
-    if (!result) {
-        return std::move(result).failure();
-    }
-    VariantClear(&result.value());
-    return {};
-}
+TINTWICK_HOST_OPERATIONS(TINTWICK_COM_OPERATION)
+#undef TINTWICK_COM_OPERATION
 
 }  // namespace tintwick

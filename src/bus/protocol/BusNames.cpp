@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "automation/HostOperations.h"
 #include "bus/protocol/BusMessage.h"
-#include "automation/HostIdentifiers.h"
 
 namespace tintwick {
 namespace {
@@ -22,10 +22,7 @@ std::string Element(char prefix, const Guid& id) {
     return prefix + text;
 }
 
-constexpr std::array<Guid, 7> kTypedInterfaces = {
-    kApplicationInterface, kDocumentInterface, kShapeCollectionInterface, kShapeInterface,
-    kFillInterface,        kOutlineInterface,  kColorInterface,
-};
+constexpr const auto& kTypedInterfaces = kHostInterfaceIds;
 
 // Named on every typed call: the seven known names are built once.
 const std::array<std::string, kTypedInterfaces.size()>& KnownInterfaceNames() {

@@ -3,6 +3,7 @@
 #include <systemd/sd-id128.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -12,6 +13,7 @@
 #include "automation/HostIdentifiers.h"
 #include "automation/HostInterfaces.h"
 #include "automation/HostOperations.h"
+#include "bus/protocol/BusIntrospection.h"
 #include "bus/protocol/BusNames.h"
 #include "bus/protocol/BusValue.h"
 #include "bus/server/BusDirectListener.h"
@@ -28,6 +30,10 @@ constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
 
 constexpr std::u16string_view kForeignObject = kForeignObjectReason;
+
+// The inner nodes above the class objects and the objects.
+constexpr std::string_view kClassesPath = "/org/tintwick/Class";
+constexpr std::string_view kObjectsPath = "/org/tintwick/Object";
 
 HostFailure Refusal(std::u16string reason) {
     return HostFailure{{}, std::move(reason), false};
@@ -108,6 +114,15 @@ void ReplyInt(BusMessage& call, std::int32_t value) {
 void ReplyPath(BusMessage& call, const std::string& path) {
     BusMessage reply = NewReply(call);
     SendBuilt(call, reply, reply && reply.addPath(path));
+}
+
+void ReplyText(BusMessage& call, const std::string& text) {
+    BusMessage reply = NewReply(call);
+    SendBuilt(call, reply, reply && reply.addText(text));
+}
+
+bool IsIntrospect(const BusMessage& call) {
+    return call.interface() == bus::kIntrospectableInterface && Is(call, "Introspect");
 }
 
 }  // namespace
@@ -248,6 +263,14 @@ void BusHostServer::serve(int fd) {
 bool BusHostServer::handle(BusServerConnection& from, BusMessage& call) {
     const std::string_view path = call.path();
     if (!path.starts_with(bus::kRootPath)) {
+        // Above the root only the way down is described; sd-bus answers the
+        // rest.
+        if (IsIntrospect(call) && (path == "/" || path == "/org")) {
+            BusIntrospection node;
+            node.addChild(path == "/" ? "org" : "tintwick");
+            ReplyText(call, node.xml());
+            return true;
+        }
         return false;
     }
     // On a direct connection the connection is the client, whatever a
@@ -259,6 +282,15 @@ bool BusHostServer::handle(BusServerConnection& from, BusMessage& call) {
         call.rewind();
     }
     aboutToHandle(call.member(), invoked);
+    if (call.interface() == bus::kPeerInterface) {
+        return false;  // sd-bus answers it on every path
+    }
+    if (IsIntrospect(call)) {
+        if (const std::optional<std::string> xml = introspection(path, client)) {
+            ReplyText(call, *xml);
+            return true;
+        }
+    }
     if (path == bus::kRootPath) {
         handleRoot(call, client);
         return true;
@@ -308,8 +340,7 @@ void BusHostServer::handleRoot(BusMessage& call, const std::string& client) {
         return;
     }
     if (call.interface() == bus::kHostInterface && Is(call, "DirectAddress") && listener_) {
-        BusMessage reply = NewReply(call);
-        SendBuilt(call, reply, reply && reply.addText(listener_->address()));
+        ReplyText(call, listener_->address());
         return;
     }
     ReplyUnknown(call);
@@ -635,6 +666,59 @@ void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
         }
     }
     ReplyUnknown(call);
+}
+
+// --- introspection ---------------------------------------------------------------
+
+std::optional<std::string> BusHostServer::introspection(std::string_view path,
+                                                        const std::string& client) const {
+    static const std::string kClassPaths[] = {BusClassPath(kApplicationClass),
+                                              BusClassPath(kColorClass)};
+    BusIntrospection node;
+    if (path == bus::kRootPath) {
+        node.addInterface(bus::kObjectInterface, bus::kRootObjectMethods);
+        if (listener_) {
+            node.addInterface(bus::kHostInterface, bus::kHostMethods);
+        }
+        node.addChild("Class");
+        node.addChild("Object");
+    } else if (path == kClassesPath) {
+        for (const std::string& classPath : kClassPaths) {
+            node.addChild(std::string_view(classPath).substr(kClassesPath.size() + 1));
+        }
+    } else if (path == kClassPaths[0] || path == kClassPaths[1]) {
+        node.addInterface(bus::kFactoryInterface, bus::kFactoryMethods);
+    } else if (path == kObjectsPath) {
+        // Only the client's own objects: it may call no other.
+        std::vector<std::uint64_t> numbers;
+        if (const auto held = paths_.find(client); held != paths_.end()) {
+            for (const auto& [key, objectPath] : held->second) {
+                numbers.push_back(std::stoull(objectPath.substr(kObjectsPath.size() + 1)));
+            }
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (const std::uint64_t number : numbers) {
+            node.addChild(std::to_string(number));
+        }
+    } else {
+        const auto found = exports_.find(std::string(path));
+        if (found == exports_.end() || found->second.client != client) {
+            return std::nullopt;  // refused as any other call on it
+        }
+        const Export& entry = found->second;
+        if (entry.enumerator) {
+            node.addInterface(bus::kObjectInterface, bus::kEnumeratorMethods);
+        } else {
+            node.addInterface(bus::kObjectInterface, bus::kObjectMethods);
+            // The typed interfaces the object answers; the others it refuses.
+            for (const Guid& interfaceId : kHostInterfaceIds) {
+                if (FindHostOperation(interfaceId)->answeredBy(*entry.object)) {
+                    node.addTypedInterface(interfaceId);
+                }
+            }
+        }
+    }
+    return node.xml();
 }
 
 // --- references -------------------------------------------------------------------

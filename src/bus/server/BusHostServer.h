@@ -12,9 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "bus/protocol/BusMessage.h"
 #include "automation/ClassFactory.h"
 #include "automation/HostObject.h"
+#include "bus/protocol/BusMessage.h"
 
 namespace tintwick {
 
@@ -96,6 +96,11 @@ class BusHostServer : public QObject {
     void handleTyped(BusMessage& call, const std::string& client, const Guid& interfaceId,
                      const ObjectRef& object);
     void handleInvoke(BusMessage& call, const std::string& client, const ObjectRef& object);
+
+    // The introspection XML of a path as this client sees it; nullopt for a
+    // path it may not call, which is refused as for any other call.
+    std::optional<std::string> introspection(std::string_view path,
+                                             const std::string& client) const;
 
     // The path standing for `key` for this client, made when there is none;
     // one more reference either way.
