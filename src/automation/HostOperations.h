@@ -73,6 +73,7 @@ class EveryHostInterface : public ApplicationInterface,
 // carries the values in: b a boolean, i a 32-bit integer, o an object.
 struct HostOperation {
     Guid interfaceId;
+    std::string_view interfaceName;  // "ColorInterface"
     std::string_view name;           // "SetRGB"
     std::u16string_view role;        // the same, as a step names it
     std::string_view arguments;      // the parameters' type letters: "iii"
@@ -158,6 +159,7 @@ struct HostOperationRow;
     struct HostOperationRow<&Interface::Operation> {                                               \
         using Member = operation_detail::Member<decltype(&Interface::Operation)>;                  \
         static constexpr HostOperation kRow{Interface::kInterfaceId,                               \
+                                            #Interface,                                            \
                                             #Operation,                                            \
                                             u"" #Operation,                                        \
                                             Member::kArguments,                                    \

@@ -2,17 +2,21 @@
 // reply is judged.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "BusLoopback.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/HostOperations.h"
+#include "automation/UnreachableClassFactory.h"
+#include "bus/client/BusReply.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "bus/protocol/BusNames.h"
-#include "bus/client/BusReply.h"
 #include "bus/protocol/BusValue.h"
-#include "automation/HostIdentifiers.h"
-#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick {
 namespace {
@@ -43,6 +47,35 @@ TEST(BusNamesTest, EveryIdentifierGivesAValidDistinctName) {
     EXPECT_EQ(names.size(), 9u);
     EXPECT_FALSE(InterfaceOfBusName(BusServiceName(kApplicationClass)).has_value());
     EXPECT_FALSE(InterfaceOfBusName(bus::kObjectInterface).has_value());
+}
+
+// The typed operations as docs/bus-protocol.md lists them, row for row:
+// what the bus carries is what the table gives, and the document tells it.
+TEST(BusNamesTest, TheProtocolDocumentListsTheOperationTableRowForRow) {
+    QFile document(QStringLiteral(TINTWICK_BUS_PROTOCOL_DOC));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(document.readAll());
+    const qsizetype begin = text.indexOf(QLatin1String("<!-- operations -->"));
+    const qsizetype end = text.indexOf(QLatin1String("<!-- /operations -->"));
+    ASSERT_TRUE(begin >= 0 && end > begin);
+    std::vector<std::string> documented;
+    // The heading and its rule first.
+    for (const QString& line : text.mid(begin, end - begin).split(QLatin1Char('\n')).mid(3)) {
+        if (line.startsWith(QLatin1Char('|'))) {
+            QStringList cells = line.split(QLatin1Char('|'));
+            for (QString& cell : cells) {
+                cell = cell.trimmed();
+            }
+            documented.push_back(cells.mid(1, 4).join(QLatin1Char(' ')).toStdString());
+        }
+    }
+    std::vector<std::string> table;
+    for (const HostOperation& operation : kHostOperations) {
+        table.push_back(std::string(operation.interfaceName) + " " + std::string(operation.name) +
+                        " " + std::string(operation.arguments) + " " +
+                        std::string(operation.reply));
+    }
+    EXPECT_EQ(documented, table);
 }
 
 // A reply built by the answering end of a direct connection, as the client

@@ -30,21 +30,20 @@
 #include <random>
 #include <vector>
 
-#include "bus/protocol/BusNames.h"
 #include "automation/HostIdentifiers.h"
+#include "automation/HostOperations.h"
+#include "bus/protocol/BusNames.h"
 
 namespace {
 
 // The reply signature the protocol gives each member.
 QString ExpectedSignature(const QString& member) {
-    static const QStringList kIntegers = {"ShapeCount", "FillKind",   "OutlineKind", "ModelCode",
-                                          "RedValue",   "GreenValue", "BlueValue"};
-    static const QStringList kObjects = {
-        "CreateInstance", "QueryInterface", "NewEnum",      "CurrentDocument", "SelectedShapes",
-        "SelectionShape", "ShapeFill",      "ShapeOutline", "FillColor",       "OutlineColor"};
-    if (kIntegers.contains(member)) {
-        return QStringLiteral("i");
+    for (const tintwick::HostOperation& operation : tintwick::kHostOperations) {
+        if (member == QLatin1String(operation.name.data(), operation.name.size())) {
+            return QString::fromLatin1(operation.reply.data(), operation.reply.size());
+        }
     }
+    static const QStringList kObjects = {"CreateInstance", "QueryInterface", "NewEnum"};
     if (kObjects.contains(member)) {
         return QStringLiteral("o");
     }

@@ -34,7 +34,7 @@ struct BusServerOptions {
 };
 
 // Serves a drawing application's automation objects (the protocol is
-// described in BusNames.h): on the session bus, where it owns the two class
+// described in docs/bus-protocol.md): on the session bus, where it owns the two class
 // names, and on direct connections from clients of the same user, whose
 // address it offers on the bus. It hands each client objects under paths of
 // its own, counts the client's references and frees them on Release or when
