@@ -255,6 +255,7 @@ class RecordingObject final : public EveryHostInterface {
             std::make_shared<RecordingEnumerator>(state_, opened.value()));
     }
 
+    // Every typed operation: logged, then forwarded (see perform).
     TINTWICK_HOST_OPERATIONS(TINTWICK_PERFORM_HOST_OPERATION)
 
   private:

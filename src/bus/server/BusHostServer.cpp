@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -34,6 +35,18 @@ constexpr std::u16string_view kForeignObject = kForeignObjectReason;
 // The inner nodes above the class objects and the objects.
 constexpr std::string_view kClassesPath = "/org/tintwick/Class";
 constexpr std::string_view kObjectsPath = "/org/tintwick/Object";
+
+// The classes the server creates objects of, each at its path.
+struct ClassObject {
+    Guid classId;
+    std::string path;
+};
+const std::array<ClassObject, 2>& ClassObjects() {
+    static const std::array<ClassObject, 2> kServed = {
+        ClassObject{kApplicationClass, BusClassPath(kApplicationClass)},
+        ClassObject{kColorClass, BusClassPath(kColorClass)}};
+    return kServed;
+}
 
 HostFailure Refusal(std::u16string reason) {
     return HostFailure{{}, std::move(reason), false};
@@ -205,8 +218,8 @@ bool BusHostServer::start(QString* error) {
         }
         listener_ = listener;
     }
-    for (const Guid& classId : {kApplicationClass, kColorClass}) {
-        const std::string name = BusServiceName(classId);
+    for (const ClassObject& served : ClassObjects()) {
+        const std::string name = BusServiceName(served.classId);
         const int r = sd_bus_request_name(session_->get(), name.c_str(), 0);
         if (r == -EEXIST) {
             return fail(QStringLiteral("the name %1 is already owned by another program.")
@@ -295,15 +308,11 @@ bool BusHostServer::handle(BusServerConnection& from, BusMessage& call) {
         handleRoot(call, client);
         return true;
     }
-    static const std::string kApplicationPath = BusClassPath(kApplicationClass);
-    static const std::string kColourPath = BusClassPath(kColorClass);
-    if (path == kApplicationPath) {
-        handleClass(call, client, kApplicationClass);
-        return true;
-    }
-    if (path == kColourPath) {
-        handleClass(call, client, kColorClass);
-        return true;
+    for (const ClassObject& served : ClassObjects()) {
+        if (path == served.path) {
+            handleClass(call, client, served.classId);
+            return true;
+        }
     }
     const std::string key(path);
     const auto found = exports_.find(key);
@@ -672,8 +681,6 @@ void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
 
 std::optional<std::string> BusHostServer::introspection(std::string_view path,
                                                         const std::string& client) const {
-    static const std::string kClassPaths[] = {BusClassPath(kApplicationClass),
-                                              BusClassPath(kColorClass)};
     BusIntrospection node;
     if (path == bus::kRootPath) {
         node.addInterface(bus::kObjectInterface, bus::kRootObjectMethods);
@@ -683,10 +690,12 @@ std::optional<std::string> BusHostServer::introspection(std::string_view path,
         node.addChild("Class");
         node.addChild("Object");
     } else if (path == kClassesPath) {
-        for (const std::string& classPath : kClassPaths) {
-            node.addChild(std::string_view(classPath).substr(kClassesPath.size() + 1));
+        for (const ClassObject& served : ClassObjects()) {
+            node.addChild(std::string_view(served.path).substr(kClassesPath.size() + 1));
         }
-    } else if (path == kClassPaths[0] || path == kClassPaths[1]) {
+    } else if (std::ranges::any_of(ClassObjects(), [&](const ClassObject& served) {
+                   return path == served.path;
+               })) {
         node.addInterface(bus::kFactoryInterface, bus::kFactoryMethods);
     } else if (path == kObjectsPath) {
         // Only the client's own objects: it may call no other.
