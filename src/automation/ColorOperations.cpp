@@ -6,17 +6,13 @@ namespace tintwick {
 
 HostResult<std::int32_t> ColorOperations::ModelCode() {
     HostResult<HostColor> c = readColor(u"ModelCode");
-    if (!c) {
-        return std::move(c).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(c);
     return c.value().model;
 }
 
 HostStatus ColorOperations::ToRGB() {
     HostResult<HostColor> c = readColor(u"ToRGB");
-    if (!c) {
-        return std::move(c).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(c);
     return writeColor(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
 }
 
@@ -59,9 +55,7 @@ HostStatus ColorOperations::copyFrom(ColorOperations* source, std::u16string_vie
 HostResult<std::int32_t> ColorOperations::screen(std::u16string_view operation,
                                                  std::int32_t Rgb::*component) {
     HostResult<HostColor> c = readColor(operation);
-    if (!c) {
-        return std::move(c).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(c);
     const std::optional<Rgb> rgb = ScreenRgb(c.value());
     if (!rgb) {
         return colorFailure(operation, Route::Typed, u"the color has no screen color.");
@@ -74,9 +68,7 @@ HostResult<std::int32_t> ColorOperations::screen(std::u16string_view operation,
 HostStatus ColorOperations::convert(std::int32_t model) {
     const std::u16string_view operation = FindColorModel(model)->conversion.name;
     HostResult<HostColor> c = readColor(operation);
-    if (!c) {
-        return std::move(c).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(c);
     const std::optional<Rgb> rgb = ScreenRgb(c.value());
     if (!rgb) {
         return {};

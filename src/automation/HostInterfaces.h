@@ -103,9 +103,7 @@ class ColorInterface : public virtual HostObject {
 template <class I>
 HostResult<std::shared_ptr<I>> QueryAs(HostObject& object) {
     HostResult<ObjectRef> answer = object.queryInterface(I::kInterfaceId);
-    if (!answer) {
-        return std::move(answer).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(answer);
     std::shared_ptr<I> typed = std::dynamic_pointer_cast<I>(answer.value());
     if (!typed) {
         return HostFailure{

@@ -258,9 +258,7 @@ OperationResult<Method> ComObjectProxy::perform(Arguments&... arguments) {
     }
     HostResult<VARIANT> result =
         CallTypedMember(object_.Get(), operation.interfaceId, role, variants.all());
-    if (!result) {
-        return std::move(result).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(result);
     using Result = OperationResult<Method>;
     VariantList given(1);
     given[0] = result.value();  // cleared when the call ends, like the arguments
@@ -270,9 +268,7 @@ OperationResult<Method> ComObjectProxy::perform(Arguments&... arguments) {
         return IntegerOf(given[0], role);
     } else {
         HostResult<std::shared_ptr<ComObjectProxy>> object = ObjectOf(given[0], role);
-        if (!object) {
-            return std::move(object).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(object);
         return Result(std::move(object).value());
     }
 }

@@ -329,9 +329,8 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
 
     HostResult<HostColor> readColor(std::u16string_view operation) override {
         if (binding_ == Binding::Free) {
-            if (HostStatus s = check(operation, Route::Typed); !s) {
-                return std::move(s).failure();
-            }
+            HostStatus s = check(operation, Route::Typed);
+            TINTWICK_RETURN_IF_FAILED(s);
             return value_;
         }
         return call(operation, Route::Typed, [&]() -> HostResult<HostColor> {
@@ -346,9 +345,8 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
         if (binding_ == Binding::Free) {
             return ColorOperations::ModelCode();
         }
-        if (HostStatus s = check(u"ModelCode", Route::Typed); !s) {
-            return std::move(s).failure();
-        }
+        HostStatus s = check(u"ModelCode", Route::Typed);
+        TINTWICK_RETURN_IF_FAILED(s);
         return kModelRgb;
     }
 
@@ -432,9 +430,8 @@ class OfficeColourHolder : public OfficeObject {
     }
 
     HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation, Route route) {
-        if (HostStatus s = check(operation, route); !s) {
-            return std::move(s).failure();
-        }
+        HostStatus s = check(operation, route);
+        TINTWICK_RETURN_IF_FAILED(s);
         return std::shared_ptr<ColorInterface>(
             std::make_shared<OfficeColor>(office(), shape_, binding_));
     }
@@ -449,15 +446,11 @@ class OfficeColourHolder : public OfficeObject {
         }
         if (member == u"Type") {
             HostResult<std::int32_t> k = kind(member, Route::ByName);
-            if (!k) {
-                return std::move(k).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(k);
             return Variant(k.value());
         }
         HostResult<std::shared_ptr<ColorInterface>> c = colour(member, Route::ByName);
-        if (!c) {
-            return std::move(c).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(c);
         return Variant(ObjectRef(std::move(c).value()));
     }
 
@@ -499,16 +492,14 @@ class OfficeShape final : public OfficeObject, public ShapeInterface {
           state_(std::make_shared<ShapeState>(std::move(document), std::move(shape))) {}
 
     HostResult<std::shared_ptr<FillInterface>> ShapeFill() override {
-        if (HostStatus s = check(u"ShapeFill", Route::Typed); !s) {
-            return std::move(s).failure();
-        }
+        HostStatus s = check(u"ShapeFill", Route::Typed);
+        TINTWICK_RETURN_IF_FAILED(s);
         return std::shared_ptr<FillInterface>(std::make_shared<OfficeFill>(office(), state_));
     }
 
     HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override {
-        if (HostStatus s = check(u"ShapeOutline", Route::Typed); !s) {
-            return std::move(s).failure();
-        }
+        HostStatus s = check(u"ShapeOutline", Route::Typed);
+        TINTWICK_RETURN_IF_FAILED(s);
         return std::shared_ptr<OutlineInterface>(std::make_shared<OfficeOutline>(office(), state_));
     }
 

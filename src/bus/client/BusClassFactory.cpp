@@ -151,9 +151,7 @@ HostResult<std::shared_ptr<BusConnection>> BusClassFactory::connectionTo(
 HostResult<ObjectRef> BusClassFactory::createInstance(const Guid& classId,
                                                       const Guid& interfaceId) {
     HostResult<std::shared_ptr<BusConnection>> bus = sessionBus();
-    if (!bus) {
-        return std::move(bus).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(bus);
     // Who owns the class's name right now.
     BusMessage owned;
     std::string owner;
@@ -162,9 +160,7 @@ HostResult<ObjectRef> BusClassFactory::createInstance(const Guid& classId,
         return Unreachable();
     }
     HostResult<std::shared_ptr<BusConnection>> connection = connectionTo(bus.value(), owner);
-    if (!connection) {
-        return std::move(connection).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(connection);
     lastDirect_ = connection.value()->direct();
     auto peer =
         std::make_shared<const BusPeer>(connection.value(), lastDirect_ ? "" : owner, timeoutMs_);

@@ -80,9 +80,7 @@ HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const B
         HostResult<Variant> operator()(BusObjectPath& p) const {
             HostResult<std::shared_ptr<BusObjectProxy>> proxy =
                 FromReplyPath(peer, std::move(p.path), member, route);
-            if (!proxy) {
-                return std::move(proxy).failure();
-            }
+            TINTWICK_RETURN_IF_FAILED(proxy);
             return Variant(ObjectRef(std::move(proxy).value()));
         }
     };
@@ -98,14 +96,10 @@ HostResult<ObjectRef> BusObjectProxy::queryInterface(const Guid& interfaceId) {
         call.addText(ToUtf8(GuidText(interfaceId)));
     }
     HostResult<BusMessage> reply = peer_->call(call, member, "o", Route::Query);
-    if (!reply) {
-        return std::move(reply).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(reply);
     HostResult<std::shared_ptr<BusObjectProxy>> proxy =
         FromReplyPath(peer_, PathOf(reply.value()), member, Route::Query);
-    if (!proxy) {
-        return std::move(proxy).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(proxy);
     return ObjectRef(std::move(proxy).value());
 }
 
@@ -165,9 +159,7 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
             return Malformed(memberText, Route::ByName);
         }
         HostResult<Variant> item = FromReplyValue(peer_, replied, memberText, Route::ByName);
-        if (!item) {
-            return std::move(item).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(item);
         back.push_back(std::move(item).value());
     }
     replied.exit();
@@ -187,9 +179,7 @@ HostResult<std::shared_ptr<Enumerator>> BusObjectProxy::newEnum() {
     const char* member = "NewEnum";
     HostResult<BusMessage> reply = peer_->call(peer_->newCall(path_, bus::kObjectInterface, member),
                                                member, "o", Route::Enumeration);
-    if (!reply) {
-        return std::move(reply).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(reply);
     std::string path = PathOf(reply.value());
     if (!IsBusObjectPath(path)) {
         return Malformed(member, Route::Enumeration);
@@ -249,9 +239,7 @@ OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
         call = BusMessage();
     }
     HostResult<BusMessage> reply = peer_->call(call, member, operation.reply, Route::Typed);
-    if (!reply) {
-        return std::move(reply).failure();
-    }
+    TINTWICK_RETURN_IF_FAILED(reply);
     using Result = OperationResult<Method>;
     if constexpr (std::is_same_v<Result, HostStatus>) {
         return {};
@@ -262,9 +250,7 @@ OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
     } else {
         HostResult<std::shared_ptr<BusObjectProxy>> object =
             FromReplyPath(peer_, PathOf(reply.value()), member, Route::Typed);
-        if (!object) {
-            return std::move(object).failure();
-        }
+        TINTWICK_RETURN_IF_FAILED(object);
         return Result(std::move(object).value());
     }
 }
