@@ -23,12 +23,12 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/HostInterfaces.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusNames.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeEditor.h"
-#include "automation/HostIdentifiers.h"
-#include "automation/HostInterfaces.h"
 
 namespace {
 

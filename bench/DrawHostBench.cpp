@@ -21,9 +21,9 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "automation/HostIdentifiers.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
-#include "automation/HostIdentifiers.h"
 
 namespace {
 

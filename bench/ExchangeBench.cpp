@@ -9,8 +9,8 @@
 
 #include "FakeExchangeEditor.h"
 #include "exchange/ColorExchange.h"
-#include "standin/DrawingHost.h"
 #include "exchange/ExchangeEditor.h"
+#include "standin/DrawingHost.h"
 #include "standin/StandInClassFactory.h"
 
 namespace {

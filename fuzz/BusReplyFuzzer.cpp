@@ -37,14 +37,14 @@
 #include "BusLoopback.h"
 #include "FuzzSupport.h"
 #include "Scenarios.h"
+#include "automation/HostIdentifiers.h"
 #include "bus/client/BusEnumeratorProxy.h"
-#include "bus/server/BusHostServer.h"
-#include "bus/protocol/BusNames.h"
 #include "bus/client/BusObjectProxy.h"
 #include "bus/client/BusReleaseQueue.h"
 #include "bus/client/BusReply.h"
+#include "bus/protocol/BusNames.h"
 #include "bus/protocol/BusValue.h"
-#include "automation/HostIdentifiers.h"
+#include "bus/server/BusHostServer.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <objbase.h>
 #include <wrl/client.h>
 
+#include "automation/HostReasons.h"
 #include "com/ComObjectProxy.h"
 #include "com/ComResult.h"
 #include "com/ComTypedCall.h"
-#include "automation/HostReasons.h"
 
 namespace tintwick {
 namespace {

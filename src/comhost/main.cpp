@@ -10,13 +10,13 @@
 #include <string>
 
 #include "StandInHost.h"
-#include "text/WideText.h"
 #include "comhost/StandInClassObject.h"
 #include "comhost/StandInComObject.h"
 #include "comhost/StandInControl.h"
 #include "comhost/StandInServer.h"
 #include "standin/StandInObjects.h"
 #include "startup/CommandLine.h"
+#include "text/WideText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "standin/DrawingShape.h"
 #include "automation/HostColor.h"
+#include "standin/DrawingShape.h"
 
 namespace tintwick {
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "automation/ClassFactory.h"
+#include "automation/HostInterfaces.h"
+#include "automation/HostResult.h"
 #include "exchange/ExchangeArguments.h"
 #include "exchange/ExchangeEditor.h"
 #include "exchange/ExchangeProgress.h"
-#include "automation/HostInterfaces.h"
-#include "automation/HostResult.h"
 
 namespace tintwick {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "automation/HostResult.h"
 #include "exchange/ExchangeArguments.h"
 #include "exchange/ExchangeProgress.h"
-#include "automation/HostResult.h"
 
 namespace tintwick {
 

@@ -11,10 +11,10 @@
 
 #include <com/sun/star/frame/XComponentLoader.hpp>
 
-#include "bus/server/BusHostServer.h"
-#include "bus/protocol/BusNames.h"
-#include "drawhost/MessageText.h"
 #include "automation/HostIdentifiers.h"
+#include "bus/protocol/BusNames.h"
+#include "bus/server/BusHostServer.h"
+#include "drawhost/MessageText.h"
 #include "libreoffice/BridgeOptions.h"
 #include "libreoffice/OfficeClassFactory.h"
 #include "libreoffice/OfficeConnection.h"

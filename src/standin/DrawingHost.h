@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/HostColor.h"
 #include "standin/DrawingDocument.h"
 #include "standin/HostChange.h"
-#include "automation/HostColor.h"
 
 namespace tintwick {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "automation/HostIdentifiers.h"
-#include "standin/StandInObjects.h"
 #include "automation/HostReasons.h"
+#include "standin/StandInObjects.h"
 
 namespace tintwick {
 

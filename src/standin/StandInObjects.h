@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "standin/DrawingHost.h"
 #include "automation/HostObject.h"
+#include "standin/DrawingHost.h"
 
 namespace tintwick {
 

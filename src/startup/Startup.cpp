@@ -4,9 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "startup/CommandLine.h"
 #include "text/RoundHalfEven.h"
 #include "text/TextValue.h"
-#include "startup/CommandLine.h"
 
 namespace tintwick {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "text/WideText.h"
+#include "automation/UnreachableClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
-#include "automation/UnreachableClassFactory.h"
+#include "text/WideText.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
 #include "win32/Twips.h"
@@ -153,15 +153,16 @@ void MainWindow::createControls() {
     // is in front.
     rgbOption_ = make(0, L"BUTTON", L"RGB", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, kIdOptRgb);
     for (int i = 0; i < 3; ++i) {
-        componentBoxes_[i] = make(WS_EX_CLIENTEDGE, L"EDIT", L"255", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP,
-                        kIdTxtC0 + i);
+        componentBoxes_[i] = make(WS_EX_CLIENTEDGE, L"EDIT", L"255",
+                                  ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, kIdTxtC0 + i);
         SendMessageW(componentBoxes_[i], EM_LIMITTEXT, 3, 0);
     }
     hexOption_ = make(0, L"BUTTON", L"Hex", BS_AUTORADIOBUTTON | WS_TABSTOP, kIdOptHex);
     hexBox_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"FFFFFF", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP,
                    kIdTxtHex);
     SendMessageW(hexBox_, EM_LIMITTEXT, 0, 0);  // as much as the box can hold
-    getFillButton_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdGetPaint);
+    getFillButton_ =
+        make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdGetPaint);
     getOutlineButton_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdGetPaper);
     setFillButton_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaint);
     setOutlineButton_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaper);
@@ -175,8 +176,7 @@ void MainWindow::createControls() {
         SetWindowSubclass(box, &MainWindow::BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     SetWindowSubclass(swatch_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    swatchPicker_ =
-        std::make_unique<SwatchPickerWin>(swatch_, editor_);
+    swatchPicker_ = std::make_unique<SwatchPickerWin>(swatch_, editor_);
     addSwatchToolTip();
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
@@ -499,7 +499,8 @@ void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, fl
 void MainWindow::popUpOptionsMenu(int x, int y) {
     // Without the window in front the menu would not close on a click elsewhere.
     SetForegroundWindow(hwnd_);
-    TrackPopupMenu(optionsMenu_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, hwnd_, nullptr);
+    TrackPopupMenu(optionsMenu_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, hwnd_,
+                   nullptr);
     PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
@@ -530,10 +531,20 @@ void MainWindow::setClientSizeTwips(float width, float height) {
 void MainWindow::ApplyLayout(std::int16_t index) {
     const Layout& layout = LayoutFor(index);
     setClientSizeTwips(layout.clientWidth, layout.clientHeight);
-    HWND const controls[kLayoutControlCount] = {
-        getFillButton_, getOutlineButton_, setFillButton_, setOutlineButton_,     setRowLabel_,
-        getRowLabel_,      swatch_,    hexOption_,      rgbOption_,          componentBoxes_[0],
-        componentBoxes_[1],     componentBoxes_[2],     hexBox_,      separatorLine_->handle()};
+    HWND const controls[kLayoutControlCount] = {getFillButton_,
+                                                getOutlineButton_,
+                                                setFillButton_,
+                                                setOutlineButton_,
+                                                setRowLabel_,
+                                                getRowLabel_,
+                                                swatch_,
+                                                hexOption_,
+                                                rgbOption_,
+                                                componentBoxes_[0],
+                                                componentBoxes_[1],
+                                                componentBoxes_[2],
+                                                hexBox_,
+                                                separatorLine_->handle()};
     for (const ControlPlacement& place : layout.controls) {
         HWND control = controls[static_cast<int>(place.control)];
         if (!place.caption.empty()) {
@@ -562,7 +573,8 @@ void MainWindow::clipToStackingOrder() {
     // they would cover is empty: they end where the box begins. (A region
     // would do as well, but the buttons repaint their focus through a plain
     // device context, which wine does not clip to the region.)
-    const std::pair<HWND, HWND> reachUnder[] = {{rgbOption_, componentBoxes_[0]}, {hexOption_, hexBox_}};
+    const std::pair<HWND, HWND> reachUnder[] = {{rgbOption_, componentBoxes_[0]},
+                                                {hexOption_, hexBox_}};
     for (const auto& [option, box] : reachUnder) {
         RECT optionRect{};
         RECT boxRect{};
@@ -577,9 +589,20 @@ void MainWindow::clipToStackingOrder() {
         }
     }
     // Front to back.
-    HWND const stack[] = {separatorLine_->handle(), getOutlineButton_, getFillButton_, setOutlineButton_, setFillButton_,
-                          hexBox_,           componentBoxes_[2],     componentBoxes_[1],     componentBoxes_[0],     hexOption_,
-                          rgbOption_,           swatch_,    getRowLabel_,      setRowLabel_};
+    HWND const stack[] = {separatorLine_->handle(),
+                          getOutlineButton_,
+                          getFillButton_,
+                          setOutlineButton_,
+                          setFillButton_,
+                          hexBox_,
+                          componentBoxes_[2],
+                          componentBoxes_[1],
+                          componentBoxes_[0],
+                          hexOption_,
+                          rgbOption_,
+                          swatch_,
+                          getRowLabel_,
+                          setRowLabel_};
     RECT rects[std::size(stack)];
     for (std::size_t i = 0; i < std::size(stack); ++i) {
         GetWindowRect(stack[i], &rects[i]);

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "automation/DeferredClassFactory.h"
 #include "com/ComClassFactory.h"
 #include "com/ComSession.h"
-#include "automation/DeferredClassFactory.h"
 #include "startup/CommandLine.h"
 #include "startup/Startup.h"
 #include "win32/MainWindow.h"

@@ -12,11 +12,11 @@
 #include <QShortcut>
 #include <QWindow>
 
-#include "controls/TwipsPerPixel.h"
+#include "automation/UnreachableClassFactory.h"
 #include "controls/SeparatorLine.h"
+#include "controls/TwipsPerPixel.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
-#include "automation/UnreachableClassFactory.h"
 #include "window/AppIcon.h"
 #include "window/BusyCursor.h"
 #include "window/EditorBox.h"
@@ -182,9 +182,11 @@ void MainWindow::createControls() {
     getFillButton_ = makeButton("getFillButton", "Get fill color");
     getOutlineButton_ = makeButton("getOutlineButton", "Get outline color");
     connect(getFillButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kFill, kGet); });
-    connect(getOutlineButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kOutline, kGet); });
+    connect(getOutlineButton_, &QPushButton::clicked, this,
+            [this] { exchangeClicked(kOutline, kGet); });
     connect(setFillButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kFill, kSet); });
-    connect(setOutlineButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kOutline, kSet); });
+    connect(setOutlineButton_, &QPushButton::clicked, this,
+            [this] { exchangeClicked(kOutline, kSet); });
 
     separatorLine_ = new SeparatorLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
     separatorLine_->setObjectName(QStringLiteral("separatorLine"));
@@ -232,8 +234,9 @@ void MainWindow::createMenu() {
 }
 
 void MainWindow::setTabOrder() {
-    QWidget* order[] = {rgbOption_, componentBoxes_[0],     componentBoxes_[1],     componentBoxes_[2],     hexOption_,
-                        hexBox_, getFillButton_, getOutlineButton_, setFillButton_, setOutlineButton_};
+    QWidget* order[] = {
+        rgbOption_, componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexOption_,
+        hexBox_,    getFillButton_,     getOutlineButton_,  setFillButton_,     setOutlineButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -250,9 +253,20 @@ void MainWindow::setClientSizeTwips(float width, float height) {
 }
 
 QWidget* MainWindow::control(LayoutControl which) const {
-    QWidget* const controls[kLayoutControlCount] = {
-        getFillButton_, getOutlineButton_, setFillButton_, setOutlineButton_, setRowLabel_,  getRowLabel_, swatch_,
-        hexOption_,      rgbOption_,      componentBoxes_[0],     componentBoxes_[1],     componentBoxes_[2], hexBox_, separatorLine_};
+    QWidget* const controls[kLayoutControlCount] = {getFillButton_,
+                                                    getOutlineButton_,
+                                                    setFillButton_,
+                                                    setOutlineButton_,
+                                                    setRowLabel_,
+                                                    getRowLabel_,
+                                                    swatch_,
+                                                    hexOption_,
+                                                    rgbOption_,
+                                                    componentBoxes_[0],
+                                                    componentBoxes_[1],
+                                                    componentBoxes_[2],
+                                                    hexBox_,
+                                                    separatorLine_};
     return controls[static_cast<int>(which)];
 }
 
@@ -385,7 +399,8 @@ void MainWindow::closeWindow() {
     close();
 }
 
-void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/, float /*y*/) {
+void MainWindow::ShowOptionsMenu(std::int16_t button, std::int16_t /*shift*/, float /*x*/,
+                                 float /*y*/) {
     if (button == 2) {
         optionsMenu_->popup(QCursor::pos());
     }

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "exchange/ExchangeEditor.h"
 #include "automation/HostColor.h"
+#include "exchange/ExchangeEditor.h"
 #include "window/PickerView.h"
 #include "window/ScreenPixelReader.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "window/DisplayRoute.h"
 #include "window/DisplayProbe.h"
+#include "window/DisplayRoute.h"
 
 namespace tintwick {
 

@@ -15,10 +15,10 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "automation/UnreachableClassFactory.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "exchange/ColorExchange.h"
-#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

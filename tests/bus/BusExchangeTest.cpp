@@ -14,11 +14,11 @@
 #include "ExchangeOutcome.h"
 #include "FakeExchangeEditor.h"
 #include "Scenarios.h"
+#include "automation/UnreachableClassFactory.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/client/BusReleaseQueue.h"
 #include "exchange/ColorExchange.h"
 #include "standin/StandInClassFactory.h"
-#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

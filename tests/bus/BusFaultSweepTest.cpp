@@ -7,10 +7,10 @@
 #include "FakeExchangeEditor.h"
 #include "RecordingHost.h"
 #include "Scenarios.h"
+#include "automation/UnreachableClassFactory.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "standin/StandInClassFactory.h"
-#include "automation/UnreachableClassFactory.h"
 
 namespace tintwick::test {
 namespace {

@@ -12,9 +12,9 @@
 #include "bus/client/BusObjectProxy.h"
 #include "bus/client/BusReply.h"
 #include "bus/protocol/BusValue.h"
-#include "text/StrictInteger.h"
 #include "exchange/ColorExchange.h"
 #include "standin/StandInObjects.h"
+#include "text/StrictInteger.h"
 
 namespace tintwick::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "bus/client/BusClassFactory.h"
 #include "automation/HostInterfaces.h"
+#include "bus/client/BusClassFactory.h"
 
 int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
-#include "controls/TwipsPerPixel.h"
 #include "controls/SeparatorLine.h"
+#include "controls/TwipsPerPixel.h"
 
-using tintwick::TwipsPerPixel;
 using tintwick::SeparatorLine;
+using tintwick::TwipsPerPixel;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ExchangeCases.h"
-#include "exchange/ExchangeFailureMessage.h"
 #include "automation/UnreachableClassFactory.h"
+#include "exchange/ExchangeFailureMessage.h"
 
 namespace tintwick::test {
 namespace {

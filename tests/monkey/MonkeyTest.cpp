@@ -9,9 +9,9 @@
 #include <memory>
 #include <random>
 
-#include "text/DecimalText.h"
 #include "standin/DrawingHost.h"
 #include "standin/StandInClassFactory.h"
+#include "text/DecimalText.h"
 #include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
@@ -110,8 +110,8 @@ class MonkeyTest : public QObject {
             trail += QStringLiteral("tab; ");
             QTest::keyClick(form.get(), pick(2) ? Qt::Key_Tab : Qt::Key_Backtab);
         } else if (kind < 85) {
-            static const char* targets[] = {"componentBox0",  "componentBox1",  "componentBox2",
-                                            "hexBox", "rgbOption", "hexOption"};
+            static const char* targets[] = {"componentBox0", "componentBox1", "componentBox2",
+                                            "hexBox",        "rgbOption",     "hexOption"};
             const char* name = targets[pick(6)];
             trail += QStringLiteral("click %1; ").arg(QLatin1String(name));
             QWidget* target = child<QWidget>(QLatin1String(name));

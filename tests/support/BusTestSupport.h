@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "Scenarios.h"
+#include "automation/HostIdentifiers.h"
 #include "bus/protocol/BusMessage.h"
 #include "bus/protocol/BusNames.h"
-#include "automation/HostIdentifiers.h"
 
 namespace tintwick::test {
 

@@ -87,8 +87,10 @@ class ExchangeButtonsTest : public QObject {
         // The stand-in host's selection shape is the first selected one.
         QTest::newRow("fill, RGB mode") << "getFillButton" << false << "255,128,0 FF8000 #ff8000";
         QTest::newRow("fill, hex mode") << "getFillButton" << true << "255,128,0 FF8000 #ff8000";
-        QTest::newRow("outline, RGB mode") << "getOutlineButton" << false << "0,0,255 0000FF #0000ff";
-        QTest::newRow("outline, hex mode") << "getOutlineButton" << true << "0,0,255 0000FF #0000ff";
+        QTest::newRow("outline, RGB mode")
+            << "getOutlineButton" << false << "0,0,255 0000FF #0000ff";
+        QTest::newRow("outline, hex mode")
+            << "getOutlineButton" << true << "0,0,255 0000FF #0000ff";
     }
     void getButtonsReadTheSelectionIntoEveryView() {
         QFETCH(QString, button);

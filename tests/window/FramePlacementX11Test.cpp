@@ -14,8 +14,8 @@
 #include <vector>
 #include "XProbe.h"
 
-#include "window/MainWindow.h"
 #include "window/FrameExtents.h"
+#include "window/MainWindow.h"
 
 using tintwick::EstimateFrameExtents;
 using tintwick::FrameEstimate;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "controls/SeparatorLine.h"
-#include "window/MainWindow.h"
 #include "window/Layouts.h"
+#include "window/MainWindow.h"
 
 using tintwick::MainWindow;
 

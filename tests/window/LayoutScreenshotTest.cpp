@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "controls/SeparatorLine.h"
-#include "window/MainWindow.h"
 #include "window/Layouts.h"
+#include "window/MainWindow.h"
 
 using tintwick::MainWindow;
 
@@ -78,7 +78,8 @@ class LayoutScreenshotTest : public QObject {
                     break;
                 }
                 case tintwick::LayoutControl::separatorLine: {
-                    auto* line = form.findChild<tintwick::SeparatorLine*>(QStringLiteral("separatorLine"));
+                    auto* line =
+                        form.findChild<tintwick::SeparatorLine*>(QStringLiteral("separatorLine"));
                     const QRgb shadow =
                         line->palette().color(QPalette::Active, QPalette::Dark).rgb();
                     const QRgb light =

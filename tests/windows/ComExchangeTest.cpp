@@ -15,20 +15,20 @@
 
 #include "ExchangeOutcome.h"
 #include "StandInHost.h"
+#include "automation/HostIdentifiers.h"
+#include "automation/UnreachableClassFactory.h"
 #include "com/ComClassFactory.h"
 #include "com/ComObjectProxy.h"
 #include "com/ComResult.h"
 #include "com/ComSession.h"
 #include "com/ComTypedCall.h"
 #include "com/HostMemberNames.h"
-#include "text/WideText.h"
 #include "comhost/StandInComObject.h"
 #include "comhost/StandInServer.h"
 #include "exchange/ColorExchange.h"
-#include "automation/HostIdentifiers.h"
 #include "standin/StandInClassFactory.h"
 #include "standin/StandInObjects.h"
-#include "automation/UnreachableClassFactory.h"
+#include "text/WideText.h"
 
 using Microsoft::WRL::ComPtr;
 

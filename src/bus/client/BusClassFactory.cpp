@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "bus/protocol/BusDirectSocket.h"
-#include "bus/protocol/BusNames.h"
+#include "automation/HostReasons.h"
 #include "bus/client/BusObjectProxy.h"
 #include "bus/client/BusReply.h"
-#include "automation/HostReasons.h"
+#include "bus/protocol/BusDirectSocket.h"
+#include "bus/protocol/BusNames.h"
 
 namespace tintwick {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "bus/protocol/BusConnection.h"
-#include "bus/client/BusPeer.h"
 #include "automation/ClassFactory.h"
+#include "bus/client/BusPeer.h"
+#include "bus/protocol/BusConnection.h"
 
 namespace tintwick {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "bus/protocol/BusNames.h"
 #include "bus/client/BusObjectProxy.h"
+#include "bus/protocol/BusNames.h"
 
 namespace tintwick {
 

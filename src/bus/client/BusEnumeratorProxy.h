@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "bus/client/BusPeer.h"
 #include "automation/HostObject.h"
+#include "bus/client/BusPeer.h"
 
 namespace tintwick {
 

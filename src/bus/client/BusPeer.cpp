@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "bus/protocol/BusNames.h"
+#include "automation/HostReasons.h"
 #include "bus/client/BusReleaseQueue.h"
 #include "bus/client/BusReply.h"
-#include "automation/HostReasons.h"
+#include "bus/protocol/BusNames.h"
 
 namespace tintwick {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "automation/HostResult.h"
 #include "bus/protocol/BusConnection.h"
 #include "bus/protocol/BusMessage.h"
-#include "automation/HostResult.h"
 
 namespace tintwick {
 

@@ -1,7 +1,7 @@
 #include "bus/client/BusReply.h"
 
-#include "bus/protocol/BusNames.h"
 #include "automation/HostReasons.h"
+#include "bus/protocol/BusNames.h"
 
 namespace tintwick {
 namespace {
