@@ -3,7 +3,7 @@
 # the hicolor theme and the AppStream description software centres show.
 include(GNUInstallDirs)
 
-set(TINTWICK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(TINTWICK_PACKAGING_DIR ${TINTWICK_SOURCE_DIR}/packaging)
 set(TINTWICK_APP_ID org.tintwick.Tintwick)
 
 install(TARGETS tintwick tintwick-drawhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
