@@ -14,8 +14,8 @@
 #include "automation/HostIdentifiers.h"
 #include "automation/HostInterfaces.h"
 #include "automation/HostOperations.h"
-#include "bus/protocol/BusIntrospection.h"
 #include "bus/protocol/BusNames.h"
+#include "bus/protocol/BusNodeDescription.h"
 #include "bus/protocol/BusValue.h"
 #include "bus/server/BusDirectListener.h"
 #include "bus/server/BusServerConnection.h"
@@ -279,7 +279,7 @@ bool BusHostServer::handle(BusServerConnection& from, BusMessage& call) {
         // Above the root only the way down is described; sd-bus answers the
         // rest.
         if (IsIntrospect(call) && (path == "/" || path == "/org")) {
-            BusIntrospection node;
+            BusNodeDescription node;
             node.addChild(path == "/" ? "org" : "tintwick");
             ReplyText(call, node.xml());
             return true;
@@ -681,7 +681,7 @@ void BusHostServer::handleTyped(BusMessage& call, const std::string& client,
 
 std::optional<std::string> BusHostServer::introspection(std::string_view path,
                                                         const std::string& client) const {
-    BusIntrospection node;
+    BusNodeDescription node;
     if (path == bus::kRootPath) {
         node.addInterface(bus::kObjectInterface, bus::kRootObjectMethods);
         if (listener_) {

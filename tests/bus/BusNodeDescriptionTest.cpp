@@ -13,7 +13,7 @@
 
 #include "BusTestSupport.h"
 #include "automation/HostOperations.h"
-#include "bus/protocol/BusIntrospection.h"
+#include "bus/protocol/BusNodeDescription.h"
 
 namespace tintwick::test {
 namespace {
@@ -84,13 +84,13 @@ QString Reached(const QString& path, const Guid& interfaceId, const char* member
     return reply.arguments().value(0).value<QDBusObjectPath>().path();
 }
 
-class BusIntrospectionTest : public ::testing::Test {
+class BusNodeDescriptionTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(host.start({})); }
     TestHostProcess host;
 };
 
-TEST_F(BusIntrospectionTest, EachObjectListsTheTableOperationsOfTheInterfacesItAnswers) {
+TEST_F(BusNodeDescriptionTest, EachObjectListsTheTableOperationsOfTheInterfacesItAnswers) {
     const QDBusMessage created =
         CallHost(Q(BusClassPath(kApplicationClass)), QLatin1String(bus::kFactoryInterface),
                  QStringLiteral("CreateInstance"), {Q(ToUtf8(GuidText(kApplicationInterface)))});
@@ -139,7 +139,7 @@ TEST_F(BusIntrospectionTest, EachObjectListsTheTableOperationsOfTheInterfacesItA
     EXPECT_EQ(ping.type(), QDBusMessage::ReplyMessage) << ping.errorMessage().toStdString();
 }
 
-TEST_F(BusIntrospectionTest, TheTreeLeadsFromTheTopToTheClassObjectsAndTheCallersOwnObjects) {
+TEST_F(BusNodeDescriptionTest, TheTreeLeadsFromTheTopToTheClassObjectsAndTheCallersOwnObjects) {
     const auto children = [](const QString& path) {
         std::set<std::string> names;
         QXmlStreamReader reader(IntrospectXml(path));
@@ -177,7 +177,7 @@ TEST_F(BusIntrospectionTest, TheTreeLeadsFromTheTopToTheClassObjectsAndTheCaller
     EXPECT_EQ(factory.at(bus::kFactoryInterface).at("Diagnostics"), (Listed{"", "xx"}));
 }
 
-TEST_F(BusIntrospectionTest, TheDirectConnectionIntrospectsAsTheBusDoes) {
+TEST_F(BusNodeDescriptionTest, TheDirectConnectionDescribesEveryNodeAsTheBusDoes) {
     const QDBusMessage offered =
         CallHost(QLatin1String(bus::kRootPath), QLatin1String(bus::kHostInterface),
                  QStringLiteral("DirectAddress"));
@@ -190,7 +190,7 @@ TEST_F(BusIntrospectionTest, TheDirectConnectionIntrospectsAsTheBusDoes) {
     QDBusConnection::disconnectFromPeer(QStringLiteral("direct"));
 }
 
-TEST_F(BusIntrospectionTest, TheSystemsBusToolsShowTheClassObject) {
+TEST_F(BusNodeDescriptionTest, TheSystemsBusToolsShowTheClassObject) {
     const QString name = Q(BusServiceName(kApplicationClass));
     const QString path = Q(BusClassPath(kApplicationClass));
     QProcess tool;

@@ -1,4 +1,4 @@
-#include "bus/protocol/BusIntrospection.h"
+#include "bus/protocol/BusNodeDescription.h"
 
 #include <vector>
 
@@ -89,12 +89,12 @@ const std::span<const BusMethod> kEnumeratorMethods = kEnumerator;
 
 }  // namespace bus
 
-BusIntrospection::BusIntrospection() {
+BusNodeDescription::BusNodeDescription() {
     addInterface(bus::kIntrospectableInterface, kIntrospectable);
     addInterface(bus::kPeerInterface, kPeer);
 }
 
-void BusIntrospection::addInterface(std::string_view name, std::span<const BusMethod> methods) {
+void BusNodeDescription::addInterface(std::string_view name, std::span<const BusMethod> methods) {
     interfaces_ += " <interface name=\"";
     interfaces_ += name;
     interfaces_ += "\">\n";
@@ -113,7 +113,7 @@ void BusIntrospection::addInterface(std::string_view name, std::span<const BusMe
     interfaces_ += " </interface>\n";
 }
 
-void BusIntrospection::addTypedInterface(const Guid& interfaceId) {
+void BusNodeDescription::addTypedInterface(const Guid& interfaceId) {
     std::vector<BusMethod> methods;
     for (const HostOperation& operation : kHostOperations) {
         if (operation.interfaceId == interfaceId) {
@@ -124,13 +124,13 @@ void BusIntrospection::addTypedInterface(const Guid& interfaceId) {
     addInterface(BusInterfaceName(interfaceId), methods);
 }
 
-void BusIntrospection::addChild(std::string_view name) {
+void BusNodeDescription::addChild(std::string_view name) {
     children_ += " <node name=\"";
     children_ += name;
     children_ += "\"/>\n";
 }
 
-std::string BusIntrospection::xml() const {
+std::string BusNodeDescription::xml() const {
     return "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
            "<node>\n" +

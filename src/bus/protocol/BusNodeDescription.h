@@ -36,9 +36,9 @@ inline constexpr char kPeerInterface[] = "org.freedesktop.DBus.Peer";
 // The standard introspection XML of one node, built up interface by
 // interface. Every node lists org.freedesktop.DBus.Introspectable and
 // org.freedesktop.DBus.Peer, which every path of a server answers.
-class BusIntrospection {
+class BusNodeDescription {
   public:
-    BusIntrospection();
+    BusNodeDescription();
 
     void addInterface(std::string_view name, std::span<const BusMethod> methods);
     // A typed interface with every operation the table gives it.
