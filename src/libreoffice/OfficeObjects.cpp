@@ -20,6 +20,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <rtl/ref.hxx>
 
+#include "automation/ColorHolder.h"
 #include "automation/ColorOperations.h"
 #include "automation/HostColor.h"
 #include "automation/HostInterfaces.h"
@@ -401,20 +402,19 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
 
 // A shape's fill or line: its kind (LibreOffice's FillStyle or LineStyle
 // code) and its colour, on the typed route and by name.
-class OfficeColourHolder : public OfficeObject {
+class OfficeColourHolder : public ColorHolder<OfficeObject> {
   protected:
     OfficeColourHolder(std::shared_ptr<OfficeConnection> office, std::shared_ptr<ShapeState> shape,
                        const Guid& interfaceId, std::u16string_view role,
                        OfficeColor::Binding binding, std::u16string_view colourMember)
-        : OfficeObject(std::move(office), interfaceId, role),
+        : ColorHolder(colourMember, std::move(office), interfaceId, role),
           shape_(std::move(shape)),
-          binding_(binding),
-          colourMember_(colourMember) {}
+          binding_(binding) {}
 
     // The style enumerations' own values: NONE 0, SOLID 1, then GRADIENT 2,
     // HATCH 3, BITMAP 4 for fills and DASH 2 for lines. An empty group has
     // neither.
-    HostResult<std::int32_t> kind(std::u16string_view operation, Route route) {
+    HostResult<std::int32_t> kind(std::u16string_view operation, Route route) override {
         return call(operation, route, [&]() -> HostResult<std::int32_t> {
             const Any style =
                 shape_->first(binding_ == OfficeColor::Binding::Fill ? kFillStyle : kLineStyle);
@@ -429,35 +429,17 @@ class OfficeColourHolder : public OfficeObject {
         });
     }
 
-    HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation, Route route) {
+    HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation,
+                                                       Route route) override {
         HostStatus s = check(operation, route);
         TINTWICK_RETURN_IF_FAILED(s);
         return std::shared_ptr<ColorInterface>(
             std::make_shared<OfficeColor>(office(), shape_, binding_));
     }
 
-    HostResult<Variant> invokeMember(std::u16string_view member,
-                                     std::span<Argument> arguments) override {
-        if (member != u"Type" && member != colourMember_) {
-            return unknownMember(member);
-        }
-        if (!arguments.empty()) {
-            return noArgument(member);
-        }
-        if (member == u"Type") {
-            HostResult<std::int32_t> k = kind(member, Route::ByName);
-            TINTWICK_RETURN_IF_FAILED(k);
-            return Variant(k.value());
-        }
-        HostResult<std::shared_ptr<ColorInterface>> c = colour(member, Route::ByName);
-        TINTWICK_RETURN_IF_FAILED(c);
-        return Variant(ObjectRef(std::move(c).value()));
-    }
-
   private:
     std::shared_ptr<ShapeState> shape_;
     OfficeColor::Binding binding_;
-    std::u16string_view colourMember_;
 };
 
 class OfficeFill final : public OfficeColourHolder, public FillInterface {

@@ -1,4 +1,5 @@
 #include "standin/StandInObjects.h"
+#include "automation/ColorHolder.h"
 #include "automation/HostResult.h"
 
 #include <algorithm>
@@ -186,16 +187,15 @@ class StandInColor final : public DocumentBound, public ColorOperations {
 
 // A shape's fill or outline: its kind and its colour, on the typed route and
 // by name ("Type" and the colour's member name).
-class StandInColourHolder : public DocumentBound {
+class StandInColourHolder : public ColorHolder<DocumentBound> {
   protected:
     StandInColourHolder(std::weak_ptr<DrawingHost> host, const Guid& interfaceId,
                         std::u16string_view role, DocumentId document, ShapeId shape,
                         StandInColor::Binding binding, std::u16string_view colourMember)
-        : DocumentBound(std::move(host), interfaceId, role, document, shape),
-          binding_(binding),
-          colourMember_(colourMember) {}
+        : ColorHolder(colourMember, std::move(host), interfaceId, role, document, shape),
+          binding_(binding) {}
 
-    HostResult<std::int32_t> kind(std::u16string_view operation, Route route) const {
+    HostResult<std::int32_t> kind(std::u16string_view operation, Route route) override {
         HostResult<Access> a = access(operation, route);
         TINTWICK_RETURN_IF_FAILED(a);
         const Shape& shape = *a.value().shape;
@@ -203,34 +203,15 @@ class StandInColourHolder : public DocumentBound {
     }
 
     HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation,
-                                                       Route route) const {
+                                                       Route route) override {
         HostResult<Access> a = access(operation, route);
         TINTWICK_RETURN_IF_FAILED(a);
         return std::shared_ptr<ColorInterface>(
             std::make_shared<StandInColor>(host(), documentId(), shapeId(), binding_));
     }
 
-    HostResult<Variant> invokeMember(std::u16string_view member,
-                                     std::span<Argument> arguments) override {
-        if (member != u"Type" && member != colourMember_) {
-            return unknownMember(member);
-        }
-        if (!arguments.empty()) {
-            return noArgument(member);
-        }
-        if (member == u"Type") {
-            HostResult<std::int32_t> k = kind(member, Route::ByName);
-            TINTWICK_RETURN_IF_FAILED(k);
-            return Variant(k.value());
-        }
-        HostResult<std::shared_ptr<ColorInterface>> c = colour(member, Route::ByName);
-        TINTWICK_RETURN_IF_FAILED(c);
-        return Variant(ObjectRef(std::move(c).value()));
-    }
-
   private:
     StandInColor::Binding binding_;
-    std::u16string_view colourMember_;
 };
 
 class StandInFill final : public StandInColourHolder, public FillInterface {
