@@ -189,13 +189,7 @@ HRESULT StandInComObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
 }
 
 HRESULT StandInComObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    ITypeInfo* info = StandInServer::instance().typeInfo(iid_);
-    if (info == nullptr) {
-        return E_FAIL;
-    }
-    const HRESULT hr = DispGetIDsOfNames(info, names, count, ids);
-    info->Release();
-    return hr;
+    return StandInServer::instance().idsOfNames(iid_, names, count, ids);
 }
 
 HRESULT StandInComObject::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters,

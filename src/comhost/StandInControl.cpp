@@ -54,13 +54,7 @@ HRESULT StandInControl::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
 }
 
 HRESULT StandInControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    ITypeInfo* info = StandInServer::instance().typeInfo(IID_ITwStandInControl);
-    if (info == nullptr) {
-        return E_FAIL;
-    }
-    const HRESULT hr = DispGetIDsOfNames(info, names, count, ids);
-    info->Release();
-    return hr;
+    return StandInServer::instance().idsOfNames(IID_ITwStandInControl, names, count, ids);
 }
 
 HRESULT StandInControl::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,

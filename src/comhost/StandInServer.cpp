@@ -30,6 +30,16 @@ ITypeInfo* StandInServer::typeInfo(REFIID interfaceId) {
     return info;
 }
 
+HRESULT StandInServer::idsOfNames(REFIID interfaceId, LPOLESTR* names, UINT count, DISPID* ids) {
+    ITypeInfo* info = typeInfo(interfaceId);
+    if (info == nullptr) {
+        return E_FAIL;
+    }
+    const HRESULT hr = DispGetIDsOfNames(info, names, count, ids);
+    info->Release();
+    return hr;
+}
+
 bool StandInServer::passGate(std::u16string_view member, std::u16string& reason) {
     for (Fault& fault : faults_) {
         if (fault.member != member || ++fault.seen != fault.nth) {

@@ -27,6 +27,9 @@ class StandInServer {
     // The stand-in's own type information for an interface (the one
     // IDispatch hands out), or null.
     ITypeInfo* typeInfo(REFIID interfaceId);
+    // IDispatch::GetIDsOfNames of an object answering the interface, from
+    // its type information.
+    HRESULT idsOfNames(REFIID interfaceId, LPOLESTR* names, UINT count, DISPID* ids);
     bool loadTypeLibrary(const std::wstring& path);
 
     // Called at the start of every member, typed or by name: whether the
