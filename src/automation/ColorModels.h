@@ -10,6 +10,7 @@
 
 #include "automation/HostColor.h"
 #include "automation/HostInterfaces.h"
+#include "automation/HostOperations.h"
 
 namespace tintwick {
 
@@ -49,6 +50,12 @@ constexpr ColorModel Model(std::int32_t code, std::u16string_view name,
     return model;
 }
 
+// The conversion by its member; its name is the one the operation table gives.
+template <HostStatus (ColorInterface::*Member)()>
+constexpr ColorConversion By() {
+    return {Member, HostOperationOf<Member>().role};
+}
+
 constexpr ComponentRange kByte{0, 255};
 constexpr ComponentRange kPercent{0, 100};
 constexpr ComponentRange kHue{0, 359};  // degrees
@@ -64,26 +71,25 @@ inline constexpr auto kColorModels = [] {
         // An index into SpotPalette(); the palette gives its screen colour.
         Model(kModelSpot, u"Spot", {{0, last}}),
         Model(kModelCmyk, u"CMYK", {kPercent, kPercent, kPercent, kPercent},
-              {&ColorInterface::ToCMYK, u"ToCMYK"}),
+              By<&ColorInterface::ToCMYK>()),
         // Prints on every plate; shown as black.
         Model(kModelRegistration, u"Registration", {}),
         // C = 255 - R, exactly.
-        Model(kModelCmy, u"CMY", {kByte, kByte, kByte}, {&ColorInterface::ToCMY, u"ToCMY"}),
-        Model(kModelRgb, u"RGB", {kByte, kByte, kByte}, {&ColorInterface::ToRGB, u"ToRGB"}),
-        Model(kModelHsb, u"HSB", {kHue, kPercent, kPercent}, {&ColorInterface::ToHSB, u"ToHSB"}),
-        Model(kModelHls, u"HLS", {kHue, kPercent, kPercent}, {&ColorInterface::ToHLS, u"ToHLS"}),
+        Model(kModelCmy, u"CMY", {kByte, kByte, kByte}, By<&ColorInterface::ToCMY>()),
+        Model(kModelRgb, u"RGB", {kByte, kByte, kByte}, By<&ColorInterface::ToRGB>()),
+        Model(kModelHsb, u"HSB", {kHue, kPercent, kPercent}, By<&ColorInterface::ToHSB>()),
+        Model(kModelHls, u"HLS", {kHue, kPercent, kPercent}, By<&ColorInterface::ToHLS>()),
         // 0 black, 1 white: white when the grey level is 128 or more.
-        Model(kModelBlackWhite, u"Black and white", {{0, 1}}, {&ColorInterface::ToBW, u"ToBW"}),
+        Model(kModelBlackWhite, u"Black and white", {{0, 1}}, By<&ColorInterface::ToBW>()),
         // The level is 0.299 R + 0.587 G + 0.114 B.
-        Model(kModelGray, u"Grey", {kByte}, {&ColorInterface::ToGray, u"ToGray"}),
+        Model(kModelGray, u"Grey", {kByte}, By<&ColorInterface::ToGray>()),
         Model(kModelCmyk255, u"CMYK 255", {kByte, kByte, kByte, kByte}),
         // NTSC matrix.
-        Model(kModelYiq, u"YIQ", {kByte, {-152, 152}, {-133, 133}},
-              {&ColorInterface::ToYIQ, u"ToYIQ"}),
+        Model(kModelYiq, u"YIQ", {kByte, {-152, 152}, {-133, 133}}, By<&ColorInterface::ToYIQ>()),
         // CIE L*a*b* of sRGB, D65 white, in tenths: whole Lab units are too
         // coarse near the gamut edge, where one unit moves a dark channel by 25.
         Model(kModelLab, u"Lab", {{0, 1000}, {-1280, 1270}, {-1280, 1270}},
-              {&ColorInterface::ToLab, u"ToLab"}),
+              By<&ColorInterface::ToLab>()),
         // An ink number; the host has no screen colour for it, so ToRGB
         // leaves such a colour as it is.
         Model(kModelPressInk, u"Press ink", {{0, std::numeric_limits<std::int32_t>::max()}}),

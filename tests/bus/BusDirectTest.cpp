@@ -15,7 +15,7 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "exchange/ColorExchange.h"

@@ -14,7 +14,7 @@
 #include "ExchangeOutcome.h"
 #include "FakeExchangeEditor.h"
 #include "Scenarios.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/client/BusReleaseQueue.h"
 #include "exchange/ColorExchange.h"

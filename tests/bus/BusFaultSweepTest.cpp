@@ -7,7 +7,7 @@
 #include "FakeExchangeEditor.h"
 #include "RecordingHost.h"
 #include "Scenarios.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "standin/StandInClassFactory.h"

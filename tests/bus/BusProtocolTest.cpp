@@ -12,7 +12,7 @@
 #include "BusLoopback.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostOperations.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 #include "bus/client/BusReply.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "bus/protocol/BusNames.h"

@@ -16,7 +16,7 @@
 #include "ExchangeOutcome.h"
 #include "StandInHost.h"
 #include "automation/HostIdentifiers.h"
-#include "automation/UnreachableClassFactory.h"
+#include "automation/HostReasons.h"
 #include "com/ComClassFactory.h"
 #include "com/ComObjectProxy.h"
 #include "com/ComResult.h"
