@@ -1,7 +1,9 @@
 #include "drawhost/SelectionListModel.h"
 
+#include <QGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <algorithm>
 
 #include "drawhost/DrawingCanvas.h"
@@ -11,16 +13,40 @@
 namespace tintwick {
 namespace {
 
-// A small square painted as the canvas paints the shape's fill.
+// What a fill swatch shows, as a pixmap-cache key.
+QString SwatchKey(const QBrush& brush) {
+    QString key = QStringLiteral("tintwick-fill-%1-%2")
+                      .arg(static_cast<int>(brush.style()))
+                      .arg(brush.color().rgba(), 8, 16);
+    if (const QGradient* gradient = brush.gradient()) {
+        for (const QGradientStop& stop : gradient->stops()) {
+            key += QStringLiteral("-%1@%2").arg(stop.second.rgba(), 8, 16).arg(stop.first);
+        }
+    }
+    return key;
+}
+
+// A small square painted as the canvas paints the shape's fill. Swatches
+// that look the same are one pixmap: the list's icon cache keys on the
+// pixmap, so a new pixmap for every repaint would fill it with copies.
 QPixmap FillSwatch(const Shape& shape) {
     constexpr int kSide = 16;
-    QPixmap swatch(kSide, kSide);
-    swatch.fill(Qt::white);
-    QPainter painter(&swatch);
     const QRectF square(0, 0, kSide, kSide);
-    painter.fillRect(square, DrawingCanvas::fillBrush(shape, square));
-    painter.setPen(Qt::gray);
-    painter.drawRect(square.adjusted(0, 0, -1, -1));
+    const QBrush brush = DrawingCanvas::fillBrush(shape, square);
+    const QString key = SwatchKey(brush);
+    QPixmap swatch;
+    if (QPixmapCache::find(key, &swatch)) {
+        return swatch;
+    }
+    swatch = QPixmap(kSide, kSide);
+    swatch.fill(Qt::white);
+    {
+        QPainter painter(&swatch);
+        painter.fillRect(square, brush);
+        painter.setPen(Qt::gray);
+        painter.drawRect(square.adjusted(0, 0, -1, -1));
+    }
+    QPixmapCache::insert(key, swatch);
     return swatch;
 }
 
