@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -21,8 +22,9 @@ using tintwick::MainWindow;
 using tintwick::MessageBox;
 
 // The editor as a person drives it: focus that comes with the pointer,
-// editing in the middle of a text, buttons and the options menu from the
-// keyboard.
+// editing in the middle of a text, pastes, buttons and the menus from the
+// keyboard. Offscreen, and again under an X server (pointer_and_keys_x11),
+// where the keys, buttons and clipboard come from the X server itself.
 class PointerAndKeysTest : public QObject {
     Q_OBJECT
 
@@ -43,6 +45,42 @@ class PointerAndKeysTest : public QObject {
     // The pointer at the end of the box's text: a caret placed by the press
     // would stand after the last character.
     static QPoint atEnd(QLineEdit* edit) { return {edit->width() - 4, edit->height() / 2}; }
+
+    // Through the X server, where there is one: xdotool's keys and buttons,
+    // xclip's clipboard and selection, as another program holds them.
+    static bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+    static bool run(const QString& program, const QStringList& arguments,
+                    const QByteArray& input = {}) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForStarted(5000)) {
+            return false;
+        }
+        process.write(input);
+        process.closeWriteChannel();
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+    static bool xKeys(const QString& keys) {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    }
+    static QList<QMenu*> openMenus() {
+        QList<QMenu*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) {
+                open << menu;
+            }
+        }
+        return open;
+    }
+    // Into the hex box with the X server's pointer, which selects its text.
+    void xClickIntoHex() {
+        const QPoint at = hex()->mapToGlobal(atEnd(hex()));
+        QVERIFY(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY(hex()->hasFocus());
+        QTRY_COMPARE(hex()->selectedText(), QStringLiteral("FFFFFF"));
+    }
 
     static void boxes() {
         QTest::addColumn<QString>("name");
@@ -334,6 +372,68 @@ class PointerAndKeysTest : public QObject {
         QTest::keyClick(box(2), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(components(), QStringLiteral("255,255,7"));
         QCOMPARE(hex()->text(), QStringLiteral("FFFF07"));
+    }
+
+    // The X platform turns the Menu key into a context menu event of its own,
+    // ahead of the key: still the one menu, the box's.
+    void theMenuKeyFromTheXServerOpensTheBoxsMenuAlone() {
+        if (!onX11()) {
+            QSKIP("needs an X server");
+        }
+        xClickIntoHex();
+        QVERIFY(xKeys(QStringLiteral("Menu")));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::qWait(300);  // long enough for a second menu or the options to follow
+        const QList<QMenu*> open = openMenus();
+        QCOMPARE(open.size(), 1);
+        QVERIFY(open[0] != menu());
+        QVERIFY(open[0]->findChild<QAction*>(QStringLiteral("edit-paste")));
+        QVERIFY(xKeys(QStringLiteral("Escape")));
+        QTRY_VERIFY(openMenus().isEmpty());
+        QVERIFY(xKeys(QStringLiteral("shift+F10")));
+        QTRY_VERIFY(menu()->isVisible());
+        QCOMPARE(openMenus(), QList<QMenu*>{menu()});
+        QVERIFY(xKeys(QStringLiteral("Escape")));
+        QTRY_VERIFY(!menu()->isVisible());
+        QCOMPARE(hex()->text(), QStringLiteral("FFFFFF"));
+    }
+
+    void aLineCopiedInATerminalPastesAsItsText_data() {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("ctrl+v") << "clipboard"
+                                << "ctrl+v";
+        QTest::newRow("shift+insert") << "clipboard"
+                                      << "shift+Insert";
+        QTest::newRow("middle button") << "primary"
+                                       << "middle";
+        QTest::newRow("ctrl+shift+insert") << "primary"
+                                           << "ctrl+shift+Insert";
+    }
+    void aLineCopiedInATerminalPastesAsItsText() {
+        if (!onX11()) {
+            QSKIP("needs an X server");
+        }
+        QFETCH(QString, selection);
+        QFETCH(QString, how);
+        xClickIntoHex();
+        // xclip holds the text until another program takes the selection.
+        QVERIFY(run(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), selection, QStringLiteral("-i")}, "00ff80\n"));
+        const QClipboard::Mode mode =
+            selection == "primary" ? QClipboard::Selection : QClipboard::Clipboard;
+        QTRY_COMPARE(QApplication::clipboard()->text(mode), QStringLiteral("00ff80\n"));
+        if (how == "middle") {
+            // The middle button pastes where it is pressed: into an empty box.
+            QVERIFY(xKeys(QStringLiteral("Delete")));
+            QTRY_VERIFY(hex()->text().isEmpty());
+            QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}));
+        } else {
+            QVERIFY(xKeys(how));
+        }
+        QTRY_COMPARE(hex()->text(), QStringLiteral("00ff80"));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(components(), QStringLiteral("0,255,128"));
     }
 
     void enterPressesTheFocusedButton_data() {
