@@ -62,18 +62,18 @@ constexpr ComponentRange kHue{0, 359};  // degrees
 
 }  // namespace color_models_detail
 
-// The models by code, from 1 without gaps. Conversions round to whole
+// The models in the order of their codes. Conversions round to whole
 // components and clamp to these ranges (HostColor.h).
 inline constexpr auto kColorModels = [] {
     using namespace color_models_detail;
-    const auto last = static_cast<std::int32_t>(SpotPalette().size()) - 1;
+    const auto book = [](std::int32_t model) {
+        return ComponentRange{0, static_cast<std::int32_t>(Palette(model).size()) - 1};
+    };
     return std::array{
-        // An index into SpotPalette(); the palette gives its screen colour.
-        Model(kModelSpot, u"Spot", {{0, last}}),
+        // An index into its colour book, Palette(); so are Pantone hex and spot.
+        Model(kModelPantone, u"Pantone", {book(kModelPantone)}),
         Model(kModelCmyk, u"CMYK", {kPercent, kPercent, kPercent, kPercent},
               By<&ColorInterface::ToCMYK>()),
-        // Prints on every plate; shown as black.
-        Model(kModelRegistration, u"Registration", {}),
         // C = 255 - R, exactly.
         Model(kModelCmy, u"CMY", {kByte, kByte, kByte}, By<&ColorInterface::ToCMY>()),
         Model(kModelRgb, u"RGB", {kByte, kByte, kByte}, By<&ColorInterface::ToRGB>()),
@@ -83,37 +83,43 @@ inline constexpr auto kColorModels = [] {
         Model(kModelBlackWhite, u"Black and white", {{0, 1}}, By<&ColorInterface::ToBW>()),
         // The level is 0.299 R + 0.587 G + 0.114 B.
         Model(kModelGray, u"Grey", {kByte}, By<&ColorInterface::ToGray>()),
-        Model(kModelCmyk255, u"CMYK 255", {kByte, kByte, kByte, kByte}),
         // NTSC matrix.
         Model(kModelYiq, u"YIQ", {kByte, {-152, 152}, {-133, 133}}, By<&ColorInterface::ToYIQ>()),
         // CIE L*a*b* of sRGB, D65 white, in tenths: whole Lab units are too
         // coarse near the gamut edge, where one unit moves a dark channel by 25.
         Model(kModelLab, u"Lab", {{0, 1000}, {-1280, 1270}, {-1280, 1270}},
               By<&ColorInterface::ToLab>()),
+        Model(kModelPantoneHex, u"Pantone hex", {book(kModelPantoneHex)}),
+        // Prints on every plate; shown as black.
+        Model(kModelRegistration, u"Registration", {}),
         // An ink number; the host has no screen colour for it, so ToRGB
         // leaves such a colour as it is.
-        Model(kModelPressInk, u"Press ink", {{0, std::numeric_limits<std::int32_t>::max()}}),
+        Model(kModelUserInk, u"User ink", {{0, std::numeric_limits<std::int32_t>::max()}}),
+        Model(kModelSpot, u"Spot", {book(kModelSpot)}),
+        // Tints of the four spot inks, printed over each other.
+        Model(kModelMultichannel, u"Multichannel", {kPercent, kPercent, kPercent, kPercent}),
+        // Several colours at once; no screen colour, so ToRGB leaves it.
+        Model(kModelMixed, u"Mixed", {}),
     };
 }();
 
 static_assert([] {
-    for (std::size_t i = 0; i < kColorModels.size(); ++i) {
-        if (kColorModels[i].code != static_cast<std::int32_t>(i) + 1) {
+    for (std::size_t i = 1; i < kColorModels.size(); ++i) {
+        if (kColorModels[i].code <= kColorModels[i - 1].code) {
             return false;
         }
     }
     return true;
 }());
 
-inline constexpr std::int32_t kFirstModel = kColorModels.front().code;
-inline constexpr std::int32_t kLastModel = kColorModels.back().code;
-
 // The model of a code; null for a code the host does not know.
 constexpr const ColorModel* FindColorModel(std::int32_t code) {
-    if (code < kFirstModel || code > kLastModel) {
-        return nullptr;
+    for (const ColorModel& model : kColorModels) {
+        if (model.code == code) {
+            return &model;
+        }
     }
-    return &kColorModels[static_cast<std::size_t>(code - kFirstModel)];
+    return nullptr;
 }
 
 // Short name of a model ("RGB", "CMYK", ...), empty for an unknown code.
@@ -122,7 +128,7 @@ constexpr std::u16string_view ModelName(std::int32_t code) {
     return model ? model->name : std::u16string_view();
 }
 
-// How many components a model uses; 0 for registration and unknown codes.
+// How many components a model uses; 0 for registration, mixed and unknown codes.
 constexpr int ComponentCount(std::int32_t code) {
     const ColorModel* model = FindColorModel(code);
     return model ? model->componentCount : 0;

@@ -156,22 +156,37 @@ HostColor Make(std::int32_t model, std::int32_t c0 = 0, std::int32_t c1 = 0, std
     return HostColor{model, {c0, c1, c2, c3}};
 }
 
-HostColor CmykFromRgb(const Rgb& rgb, double scale, std::int32_t model) {
+HostColor CmykFromRgb(const Rgb& rgb) {
     const double r = rgb.red / 255.0, g = rgb.green / 255.0, b = rgb.blue / 255.0;
     const double k = 1.0 - std::max({r, g, b});
     if (k >= 1.0) {
-        return Make(model, 0, 0, 0, Whole(scale, 0, 255));
+        return Make(kModelCmyk, 0, 0, 0, 100);
     }
-    const auto part = [&](double v) { return Whole((1.0 - v - k) / (1.0 - k) * scale, 0, 255); };
-    return Make(model, part(r), part(g), part(b), Whole(k * scale, 0, 255));
+    const auto part = [&](double v) { return Whole((1.0 - v - k) / (1.0 - k) * 100.0, 0, 100); };
+    return Make(kModelCmyk, part(r), part(g), part(b), Whole(k * 100.0, 0, 100));
 }
 
-Rgb RgbFromCmyk(const HostColor& color, double scale) {
+Rgb RgbFromCmyk(const HostColor& color) {
     const auto keep = [&](int i) {
-        return 1.0 - std::clamp(color.components[i] / scale, 0.0, 1.0);
+        return 1.0 - std::clamp(color.components[i] / 100.0, 0.0, 1.0);
     };
     const double k = keep(3);
     return RgbFromUnit(keep(0) * k, keep(1) * k, keep(2) * k);
+}
+
+// The four spot inks printed over each other at the tints (0 to 100) of the
+// components: each ink lets through its own share of every channel.
+Rgb Overprint(const HostColor& color) {
+    double through[3] = {1.0, 1.0, 1.0};
+    for (std::size_t ink = 0; ink < std::size(kSpotPalette); ++ink) {
+        const double tint = std::clamp(color.components[ink] / 100.0, 0.0, 1.0);
+        const Rgb& screen = kSpotPalette[ink].screen;
+        const int channels[3] = {screen.red, screen.green, screen.blue};
+        for (int i = 0; i < 3; ++i) {
+            through[i] *= 1.0 - tint * (1.0 - channels[i] / 255.0);
+        }
+    }
+    return RgbFromUnit(through[0], through[1], through[2]);
 }
 
 }  // namespace
@@ -183,15 +198,17 @@ HostColor RgbColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
 std::optional<Rgb> ScreenRgb(const HostColor& color) {
     const auto& c = color.components;
     switch (color.model) {
-        case kModelSpot:
-            if (c[0] >= 0 && static_cast<std::size_t>(c[0]) < std::size(kSpotPalette)) {
-                return kSpotPalette[c[0]].screen;
+        case kModelPantone:
+        case kModelPantoneHex:
+        case kModelSpot: {
+            const std::span<const NamedInk> palette = Palette(color.model);
+            if (c[0] >= 0 && static_cast<std::size_t>(c[0]) < palette.size()) {
+                return palette[static_cast<std::size_t>(c[0])].screen;
             }
             return std::nullopt;
+        }
         case kModelCmyk:
-            return RgbFromCmyk(color, 100.0);
-        case kModelRegistration:
-            return Rgb{0, 0, 0};
+            return RgbFromCmyk(color);
         case kModelCmy:
             return Rgb{Byte(255.0 - c[0]), Byte(255.0 - c[1]), Byte(255.0 - c[2])};
         case kModelRgb:
@@ -212,8 +229,10 @@ std::optional<Rgb> ScreenRgb(const HostColor& color) {
             return c[0] == 0 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
         case kModelGray:
             return Rgb{Byte(c[0]), Byte(c[0]), Byte(c[0])};
-        case kModelCmyk255:
-            return RgbFromCmyk(color, 255.0);
+        case kModelRegistration:
+            return Rgb{0, 0, 0};
+        case kModelMultichannel:
+            return Overprint(color);
         case kModelYiq: {
             const Vector rgb = Apply(RgbFromYiq(), {double(c[0]), double(c[1]), double(c[2])});
             return Rgb{Byte(rgb[0]), Byte(rgb[1]), Byte(rgb[2])};
@@ -248,7 +267,7 @@ std::optional<HostColor> ConvertFromRgb(Rgb rgb, std::int32_t model) {
     const double min = std::min({r, g, b});
     switch (model) {
         case kModelCmyk:
-            return CmykFromRgb(rgb, 100.0, kModelCmyk);
+            return CmykFromRgb(rgb);
         case kModelCmy:
             return Make(kModelCmy, 255 - rgb.red, 255 - rgb.green, 255 - rgb.blue);
         case kModelRgb:
@@ -269,8 +288,6 @@ std::optional<HostColor> ConvertFromRgb(Rgb rgb, std::int32_t model) {
             return Make(kModelBlackWhite, Byte(GrayLevel(rgb)) >= 128 ? 1 : 0);
         case kModelGray:
             return Make(kModelGray, Byte(GrayLevel(rgb)));
-        case kModelCmyk255:
-            return CmykFromRgb(rgb, 255.0, kModelCmyk255);
         case kModelYiq: {
             const Vector yiq =
                 Apply(kYiqFromRgb, {double(rgb.red), double(rgb.green), double(rgb.blue)});

@@ -28,8 +28,8 @@ constexpr double kHandle = 6;
 constexpr double kFocusGap = 4;  // focus ring outside the selection frame
 constexpr double kFocusWidth = 2;
 
-// A colour without a screen colour (a press ink) is drawn grey and hatched,
-// so that it is plainly not the colour it stands for.
+// A colour without a screen colour (a user ink, a mixed colour) is drawn grey
+// and hatched, so that it is plainly not the colour it stands for.
 const QColor kNoScreenColor(200, 200, 200);
 
 std::optional<QColor> ScreenColor(const HostColor& color) {

@@ -12,12 +12,14 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QSet>
+#include <QStringList>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -47,6 +49,40 @@ using Range = ComponentRange;
 
 QString Key(const QString& path) {
     return QuotedText(path);
+}
+
+// Codes that scene files written for earlier versions used for models the
+// host does not have. Such a colour is read as the host's nearest model.
+struct RetiredModel {
+    ColorModel written;  // the code, name and components as those files give them
+    std::int32_t readAs = 0;
+};
+constexpr Range kRetiredByte{0, 255};
+constexpr RetiredModel kRetiredModels[] = {
+    {{3, u"Registration", 0, {}, {}}, kModelRegistration},
+    {{10, u"CMYK 255", 4, {kRetiredByte, kRetiredByte, kRetiredByte, kRetiredByte}, {}},
+     kModelCmyk},
+    {{13, u"Press ink", 1, {Range{0, std::numeric_limits<std::int32_t>::max()}}, {}},
+     kModelUserInk},
+};
+
+// A component of a retired model in the range of the model it is read as.
+std::int32_t Rescaled(std::int32_t value, Range from, Range to) {
+    if (from.low == to.low && from.high == to.high) {
+        return value;
+    }
+    const double share = (double(value) - from.low) / (double(from.high) - from.low);
+    return static_cast<std::int32_t>(std::lround(to.low + share * (double(to.high) - to.low)));
+}
+
+// "1, 2, 4, ... or 99": the codes a scene may give a color.
+QString ModelCodes() {
+    QStringList codes;
+    for (const ColorModel& model : kColorModels) {
+        codes << QString::number(model.code);
+    }
+    const QString last = codes.takeLast();
+    return codes.join(QLatin1String(", ")) + QStringLiteral(" or ") + last;
 }
 
 // Reads one part of the document; `where` prefixes every message ("shape 3: ").
@@ -136,28 +172,52 @@ class Reader {
         const QJsonObject object = this->object(value, path);
         onlyKeys(object, path, {QLatin1String("model"), QLatin1String("components")});
         HostColor color;
-        color.model = whole(required(object, path, QLatin1String("model")),
-                            join(path, QLatin1String("model")), {kFirstModel, kLastModel});
-        const std::span<const Range> ranges = FindColorModel(color.model)->components();
+        const QString modelPath = join(path, QLatin1String("model"));
+        const QJsonValue code = required(object, path, QLatin1String("model"));
+        const ColorModel* model = nullptr;
+        const RetiredModel* retired = nullptr;
+        const double v = code.toDouble();
+        if (code.isDouble() && std::floor(v) == v && std::fabs(v) <= 1e9) {
+            color.model = static_cast<std::int32_t>(v);
+            model = FindColorModel(color.model);
+            for (const RetiredModel& old : kRetiredModels) {
+                if (!model && old.written.code == color.model) {
+                    retired = &old;
+                    model = &old.written;
+                }
+            }
+        }
+        if (!model) {
+            invalid(modelPath,
+                    QStringLiteral("must be the code of a color model: ") + ModelCodes());
+        }
+        const std::span<const Range> ranges = model->components();
         const QString componentsPath = join(path, QLatin1String("components"));
         const QJsonValue componentsValue = object.value(QLatin1String("components"));
-        if (componentsValue.isUndefined() && ranges.empty()) {
-            return color;  // registration has nothing to give
+        if (!(componentsValue.isUndefined() && ranges.empty())) {
+            const QJsonArray components =
+                array(required(object, path, QLatin1String("components")), componentsPath);
+            const QString name = QString::fromStdU16String(std::u16string(model->name));
+            if (static_cast<std::size_t>(components.size()) != ranges.size()) {
+                invalid(componentsPath,
+                        ranges.empty()       ? QStringLiteral("must be empty for %1").arg(name)
+                        : ranges.size() == 1 ? QStringLiteral("must hold 1 number for %1").arg(name)
+                                             : QStringLiteral("must hold %1 numbers for %2")
+                                                   .arg(ranges.size())
+                                                   .arg(name));
+            }
+            for (std::size_t i = 0; i < ranges.size(); ++i) {
+                color.components[i] =
+                    whole(components[static_cast<qsizetype>(i)],
+                          componentsPath + QStringLiteral("[%1]").arg(i), ranges[i]);
+            }
         }
-        const QJsonArray components =
-            array(required(object, path, QLatin1String("components")), componentsPath);
-        const QString model = QString::fromStdU16String(std::u16string(ModelName(color.model)));
-        if (static_cast<std::size_t>(components.size()) != ranges.size()) {
-            invalid(
-                componentsPath,
-                ranges.empty() ? QStringLiteral("must be empty for %1").arg(model)
-                : ranges.size() == 1
-                    ? QStringLiteral("must hold 1 number for %1").arg(model)
-                    : QStringLiteral("must hold %1 numbers for %2").arg(ranges.size()).arg(model));
-        }
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            color.components[i] = whole(components[static_cast<qsizetype>(i)],
-                                        componentsPath + QStringLiteral("[%1]").arg(i), ranges[i]);
+        if (retired) {
+            color.model = retired->readAs;
+            const std::span<const Range> to = FindColorModel(color.model)->components();
+            for (std::size_t i = 0; i < ranges.size(); ++i) {
+                color.components[i] = Rescaled(color.components[i], ranges[i], to[i]);
+            }
         }
         return color;
     }

@@ -28,8 +28,9 @@ QString ColorText(const HostColor& color) {
         parts << QString::number(color.components[static_cast<std::size_t>(i)]);
     }
     QString text = model + QLatin1Char(' ') + parts.join(QLatin1String(", "));
-    if (color.model == kModelSpot) {
-        const auto palette = SpotPalette();
+    // An ink of a colour book is shown by its name as well.
+    const std::span<const NamedInk> palette = Palette(color.model);
+    if (!palette.empty()) {
         const std::int32_t index = color.components[0];
         if (index >= 0 && static_cast<std::size_t>(index) < palette.size()) {
             text += QStringLiteral(" (%1)").arg(QString::fromStdU16String(

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "automation/ColorModels.h"
-#include "automation/HostColor.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostReasons.h"
+#include "exchange/ConversionBack.h"
 #include "text/DecimalText.h"
 #include "text/StrictInteger.h"
 
@@ -294,7 +293,7 @@ class ColorExchange::Run {
         HostResult<std::int32_t> recorded = take(working->ModelCode(), kModelCode);
         TINTWICK_RETURN_IF_FAILED(recorded);
         const std::int32_t model = recorded.value();
-        if (model != kModelRgb) {
+        if (model != kRgbModelCode) {
             if (HostStatus s = take(working->ToRGB(), kToRGB); !s) {
                 return s;
             }
@@ -316,11 +315,9 @@ class ColorExchange::Run {
         }
         // Back into the recorded model by its own conversion; SetRGB left
         // the colour in RGB already.
-        const ColorModel* recordedModel = FindColorModel(model);
-        if (model != kModelRgb && recordedModel && recordedModel->conversion.member) {
-            const ColorConversion& back = recordedModel->conversion;
-            if (HostStatus s =
-                    take(((*working).*back.member)(), {u"working color", back.name, Route::Typed});
+        if (const ConversionBack* back = FindConversionBack(model)) {
+            if (HostStatus s = take(((*working).*back->member)(),
+                                    {u"working color", back->name, Route::Typed});
                 !s) {
                 return s;
             }
@@ -397,14 +394,14 @@ class ColorExchange::Run {
         }
         HostResult<std::int32_t> model = take(working.ModelCode(), kModelCode);
         TINTWICK_RETURN_IF_FAILED(model);
-        if (model.value() != kModelRgb) {
+        if (model.value() != kRgbModelCode) {
             if (HostStatus s = take(working.ToRGB(), kToRGB); !s) {
                 return s;
             }
         }
         model = take(working.ModelCode(), kModelCode);
         TINTWICK_RETURN_IF_FAILED(model);
-        if (model.value() != kModelRgb) {
+        if (model.value() != kRgbModelCode) {
             zeros();
             return {};
         }

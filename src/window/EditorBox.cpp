@@ -1,9 +1,16 @@
 #include "window/EditorBox.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <algorithm>
+#include <string>
+
+#include "text/PastedText.h"
 
 namespace tintwick {
 
@@ -95,7 +102,81 @@ void EditorBox::mouseMoveEvent(QMouseEvent* event) {
 
 void EditorBox::mouseReleaseEvent(QMouseEvent* event) {
     pressKeepsSelection_ = false;
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+        !isReadOnly()) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+namespace {
+
+bool IsMenuKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Menu && (key->modifiers() & ~Qt::KeypadModifier) == 0;
+}
+
+}  // namespace
+
+bool EditorBox::event(QEvent* event) {
+    // The window's options shortcut must not take the Menu key from the box.
+    if (event->type() == QEvent::ShortcutOverride && IsMenuKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void EditorBox::keyPressEvent(QKeyEvent* event) {
+    if (IsMenuKey(event)) {
+        // Where a platform turns the key into a context menu event of its
+        // own, that menu is already open and has taken the key.
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at),
+                               event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        // Ctrl+Shift+Insert is the paste of the selection where there is one.
+        const bool selection = event->key() == Qt::Key_Insert &&
+                               event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                               QGuiApplication::clipboard()->supportsSelection();
+        pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void EditorBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) {
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The line edit's Paste, by its name or by its caption in the toolkit's
+    // own words (and so in the user's language), shortcut text aside.
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            action->text().section(QLatin1Char('\t'), 0, 0) == paste) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this] { pasteFrom(QClipboard::Clipboard); });
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+void EditorBox::pasteFrom(QClipboard::Mode mode) {
+    const std::u16string clipboard = QGuiApplication::clipboard()->text(mode).toStdU16String();
+    const std::u16string_view pasted = PastedText(clipboard);
+    // As the line edit's own paste: an empty clipboard still replaces a selection.
+    if (!pasted.empty() || hasSelectedText()) {
+        insert(QString::fromStdU16String(std::u16string(pasted)));
+    }
 }
 
 }  // namespace tintwick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPoint>
 
@@ -20,6 +21,11 @@ namespace tintwick {
 //
 // Drops are refused: a dropped text would bypass the editor's clamp in the
 // mode where the box does not drive.
+//
+// A paste (Ctrl+V, Shift+Insert, the middle button, the menu's Paste) leaves
+// out one line break at the end of the clipboard's text, which a line copied
+// from a terminal brings along. The Menu key opens the box's own menu, as a
+// right click into it does; Shift+F10 is the window's key for its options.
 class EditorBox : public QLineEdit {
     Q_OBJECT
 
@@ -37,7 +43,14 @@ class EditorBox : public QLineEdit {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    // The paste and the menu of the box.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
   private:
+    void pasteFrom(QClipboard::Mode mode);
+
     // Set when the focus came with a mouse press that has not been handled
     // yet; holds the selection the focus handler left.
     bool focusByPress_ = false;

@@ -26,7 +26,7 @@ class DrawHostProgramTest : public QObject {
         QTest::addColumn<QString>("message");
         const QString bad = file("bad.json", R"({"shapes": [{"kind": "rectangle",
               "bounds": {"left": 0, "top": 0, "width": 5, "height": 5},
-              "fill": {"kind": 1, "color": {"model": 14, "components": []}}}]})");
+              "fill": {"kind": 1, "color": {"model": 15, "components": []}}}]})");
         const QString missing = dir.filePath("missing.json");
         const QString oddName = file("two\nlines.json", "{");
         const QString pipe = dir.filePath("pipe.json");
@@ -34,10 +34,14 @@ class DrawHostProgramTest : public QObject {
             qFatal("cannot make %s", qPrintable(pipe));
         QTest::newRow("bad scene")
             << QStringList{"--scene", bad} << 1
-            << bad + ": shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
+            << bad +
+                   ": shape 0: \"fill.color.model\" must be the code of a color model: "
+                   "1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
         QTest::newRow("--scene= form")
             << QStringList{"--scene=" + bad} << 1
-            << bad + ": shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
+            << bad +
+                   ": shape 0: \"fill.color.model\" must be the code of a color model: "
+                   "1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
         QTest::newRow("missing file") << QStringList{"--scene", missing} << 1
                                       << missing + ": cannot open: No such file or directory";
         QTest::newRow("a file name with a line break stays on one line")

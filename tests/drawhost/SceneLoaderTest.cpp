@@ -90,6 +90,31 @@ class SceneLoaderTest : public QObject {
         QCOMPARE(scene.selection, (std::vector<std::size_t>{1, 0, 0}));
     }
 
+    // Files written for earlier versions name three models by codes the host
+    // does not have; each is read as the host's nearest model.
+    void retiredModelCodesAreReadAsTheHostsNearestModels_data() {
+        QTest::addColumn<QByteArray>("color");
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QList<int>>("components");
+        QTest::newRow("registration")
+            << QByteArray(R"({"model": 3})") << int(kModelRegistration) << QList<int>{0, 0, 0, 0};
+        QTest::newRow("CMYK 255, scaled to percent")
+            << QByteArray(R"({"model": 10, "components": [255, 0, 128, 51]})") << int(kModelCmyk)
+            << QList<int>{100, 0, 50, 20};
+        QTest::newRow("press ink") << QByteArray(R"({"model": 13, "components": [2147483647]})")
+                                   << int(kModelUserInk) << QList<int>{2147483647, 0, 0, 0};
+    }
+    void retiredModelCodesAreReadAsTheHostsNearestModels() {
+        QFETCH(QByteArray, color);
+        QFETCH(int, model);
+        QFETCH(QList<int>, components);
+        const SceneResult result = SceneLoader::parse(Fill(color));
+        QVERIFY2(result.scene, qPrintable(result.error));
+        const HostColor& read = result.scene->shapes[0].fill.color;
+        QCOMPARE(read.model, model);
+        QCOMPARE(QList<int>(read.components.begin(), read.components.end()), components);
+    }
+
     void appliesAsANewCurrentDocument() {
         const SceneResult result = SceneLoader::parse(
             R"({"shapes": [{"kind": "rectangle", "name": "A", )" + QByteArray(kBounds) +
@@ -137,7 +162,8 @@ class SceneLoaderTest : public QObject {
 
     // The README's table of models says what the model table holds: the
     // codes in order, the names, every bound of a component (a top without
-    // limit excepted) and no number outside them, and the spot inks.
+    // limit excepted) and no number outside them, and the inks of each
+    // colour book.
     void readmeModelTableMatchesTheModels() {
         const QString text = QString::fromUtf8(Readme());
         const qsizetype table = text.indexOf(QStringLiteral("| code | model | components |"));
@@ -155,8 +181,19 @@ class SceneLoaderTest : public QObject {
             QVERIFY2(cells[2].trimmed().startsWith(name, Qt::CaseInsensitive),
                      qPrintable(lines[i]));
 
+            // The inks of a colour book by index and name; a name's own
+            // numbers are no bounds.
+            QString bounds = cells[3];
+            const std::span<const NamedInk> palette = Palette(model.code);
+            for (std::size_t ink = 0; ink < palette.size(); ++ink) {
+                const QString inkName =
+                    QString::fromStdU16String(std::u16string(palette[ink].name));
+                const QString entry = QStringLiteral("%1 %2").arg(ink).arg(inkName);
+                QVERIFY2(cells[3].contains(entry), qPrintable(entry));
+                bounds.replace(inkName, QString());
+            }
             QList<qint64> numbers;
-            for (const QRegularExpressionMatch& m : number.globalMatch(cells[3])) {
+            for (const QRegularExpressionMatch& m : number.globalMatch(bounds)) {
                 numbers << m.captured().toLongLong();
             }
             qint64 lowest = std::numeric_limits<qint64>::max();
@@ -173,13 +210,6 @@ class SceneLoaderTest : public QObject {
             for (const qint64 n : numbers) {
                 QVERIFY2(n >= lowest && n <= highest,
                          qPrintable(lines[i] + QStringLiteral(": %1 out of range").arg(n)));
-            }
-            if (model.code == kModelSpot) {
-                for (std::size_t ink = 0; ink < SpotPalette().size(); ++ink) {
-                    const QString entry = QStringLiteral("%1 %2").arg(ink).arg(
-                        QString::fromStdU16String(std::u16string(SpotPalette()[ink].name)));
-                    QVERIFY2(cells[3].contains(entry), qPrintable(entry));
-                }
             }
         }
         QCOMPARE(row, kColorModels.size());
@@ -231,26 +261,43 @@ class SceneLoaderTest : public QObject {
             << "shape 0: \"bounds.top\" must be a number from 0 to 100000";
         QTest::newRow("name not text")
             << Rect(R"(, "name": 5)") << "shape 0: \"name\" must be a text in double quotes";
-        QTest::newRow("model 14")
-            << Fill(R"({"model": 14, "components": [1]})")
-            << "shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
+        QTest::newRow("model 15")
+            << Fill(R"({"model": 15, "components": [1]})")
+            << "shape 0: \"fill.color.model\" must be the code of a color model: 1, 2, 4, 5, 6, 7, "
+               "8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
         QTest::newRow("model 0")
             << Fill(R"({"model": 0})")
-            << "shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
+            << "shape 0: \"fill.color.model\" must be the code of a color model: 1, 2, 4, 5, 6, 7, "
+               "8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
+        QTest::newRow("model beyond 32 bits")
+            << Fill(R"({"model": 4294967301})")
+            << "shape 0: \"fill.color.model\" must be the code of a color model: 1, 2, 4, 5, 6, 7, "
+               "8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
         QTest::newRow("model not whole")
             << Fill(R"({"model": 5.5, "components": [1, 2, 3]})")
-            << "shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
+            << "shape 0: \"fill.color.model\" must be the code of a color model: 1, 2, 4, 5, 6, 7, "
+               "8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
         QTest::newRow("model as text")
             << Fill(R"({"model": "5", "components": [1, 2, 3]})")
-            << "shape 0: \"fill.color.model\" must be a whole number from 1 to 13";
+            << "shape 0: \"fill.color.model\" must be the code of a color model: 1, 2, 4, 5, 6, 7, "
+               "8, 9, 11, 12, 14, 20, 22, 25, 26 or 99";
         QTest::newRow("no components")
             << Fill(R"({"model": 5})") << "shape 0: \"fill.color.components\" is missing";
         QTest::newRow("too few components")
             << Fill(R"({"model": 2, "components": [1, 2, 3]})")
             << "shape 0: \"fill.color.components\" must hold 4 numbers for CMYK";
         QTest::newRow("components for registration")
+            << Fill(R"({"model": 20, "components": [0]})")
+            << "shape 0: \"fill.color.components\" must be empty for Registration";
+        QTest::newRow("components for mixed")
+            << Fill(R"({"model": 99, "components": [0]})")
+            << "shape 0: \"fill.color.components\" must be empty for Mixed";
+        QTest::newRow("components for the retired registration")
             << Fill(R"({"model": 3, "components": [0]})")
             << "shape 0: \"fill.color.components\" must be empty for Registration";
+        QTest::newRow("retired CMYK 255 above 255")
+            << Fill(R"({"model": 10, "components": [0, 0, 256, 0]})")
+            << "shape 0: \"fill.color.components[2]\" must be a whole number from 0 to 255";
         QTest::newRow("CMYK above 100")
             << Fill(R"({"model": 2, "components": [0, 101, 0, 0]})")
             << "shape 0: \"fill.color.components[1]\" must be a whole number from 0 to 100";
@@ -266,9 +313,15 @@ class SceneLoaderTest : public QObject {
         QTest::newRow("YIQ Q above range")
             << Fill(R"({"model": 11, "components": [0, 0, 134]})")
             << "shape 0: \"fill.color.components[2]\" must be a whole number from -133 to 133";
-        QTest::newRow("spot outside the palette")
+        QTest::newRow("Pantone outside its book")
             << Fill(R"({"model": 1, "components": [4]})")
             << "shape 0: \"fill.color.components[0]\" must be a whole number from 0 to 3";
+        QTest::newRow("Pantone hex outside its book")
+            << Fill(R"({"model": 14, "components": [6]})")
+            << "shape 0: \"fill.color.components[0]\" must be a whole number from 0 to 5";
+        QTest::newRow("multichannel tint above 100")
+            << Fill(R"({"model": 26, "components": [0, 0, 0, 101]})")
+            << "shape 0: \"fill.color.components[3]\" must be a whole number from 0 to 100";
         QTest::newRow("black and white 2")
             << Fill(R"({"model": 8, "components": [2]})")
             << "shape 0: \"fill.color.components[0]\" must be a whole number from 0 to 1";
@@ -354,10 +407,11 @@ class SceneLoaderTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(data), data.size());
         };
-        write("bad.json", Fill(R"({"model": 14})"));
+        write("bad.json", Fill(R"({"model": 15})"));
         QCOMPARE(SceneLoader::readFile(dir.filePath("bad.json")).error,
                  dir.filePath("bad.json") +
-                     ": shape 0: \"fill.color.model\" must be a whole number from 1 to 13");
+                     ": shape 0: \"fill.color.model\" must be the code of a color model: 1, 2, 4, "
+                     "5, 6, 7, 8, 9, 11, 12, 14, 20, 22, 25, 26 or 99");
         QCOMPARE(SceneLoader::readFile(dir.filePath("missing.json")).error,
                  dir.filePath("missing.json") + ": cannot open: No such file or directory");
         QCOMPARE(SceneLoader::readFile(dir.path()).error,

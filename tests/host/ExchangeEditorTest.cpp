@@ -84,7 +84,7 @@ TEST_P(ExchangeEditorTest, GetWithoutUniformFillOrOutlineShowsTheFreshColourAfte
     expectEditorShows(255, 128, 0);
 
     // A fresh colour that ToRGB cannot bring into RGB gives zeros.
-    rig.host->setFreshColor(Color(kModelPressInk, 3));
+    rig.host->setFreshColor(Color(kModelMixed, 0));
     rig.editor.show(10, 20, 30, rgbMode());
     ASSERT_TRUE(press(kGetOutline).ok());
     expectEditorShows(0, 0, 0);
@@ -92,7 +92,7 @@ TEST_P(ExchangeEditorTest, GetWithoutUniformFillOrOutlineShowsTheFreshColourAfte
 
 TEST_P(ExchangeEditorTest, GetOfAColourThatToRgbLeavesOutsideRgbGivesZeros) {
     prepare([](ExchangeRig& r) {
-        r.add(UniformShape(Color(kModelPressInk, 1), Color(kModelPressInk, 2)));
+        r.add(UniformShape(Color(kModelUserInk, 1), Color(kModelMixed, 0)));
     });
     for (const Button& b : {kGetFill, kGetOutline}) {
         SCOPED_TRACE(b.name);
@@ -105,12 +105,13 @@ TEST_P(ExchangeEditorTest, GetOfAColourThatToRgbLeavesOutsideRgbGivesZeros) {
 TEST_P(ExchangeEditorTest, GetFromEveryModelShowsItsScreenColour) {
     prepare("nothing");
     const HostColor colours[] = {
-        Color(kModelSpot, 0),           Color(kModelCmyk, 0, 50, 100, 0),
-        Color(kModelRegistration, 0),   Color(kModelCmy, 0, 127, 255),
-        RgbColor(12, 34, 56),           Color(kModelHsb, 30, 100, 100),
-        Color(kModelHls, 240, 50, 100), Color(kModelBlackWhite, 1),
-        Color(kModelGray, 77),          Color(kModelCmyk255, 0, 0, 255, 0),
+        Color(kModelPantone, 1),        Color(kModelCmyk, 0, 50, 100, 0),
+        Color(kModelCmy, 0, 127, 255),  RgbColor(12, 34, 56),
+        Color(kModelHsb, 30, 100, 100), Color(kModelHls, 240, 50, 100),
+        Color(kModelBlackWhite, 1),     Color(kModelGray, 77),
         Color(kModelYiq, 128, 0, 0),    Color(kModelLab, 1000, 0, 0),
+        Color(kModelPantoneHex, 4),     Color(kModelRegistration, 0),
+        Color(kModelSpot, 0),           Color(kModelMultichannel, 50, 0, 0, 20),
     };
     for (const HostColor& colour : colours) {
         SCOPED_TRACE(colour.model);
@@ -131,7 +132,7 @@ TEST_P(ExchangeEditorTest, SetFillConvertsBackIntoEachShapesModel) {
     const auto& shapes = rig.document->shapes();
     EXPECT_EQ(shapes[0].fill.color, RgbColor(255, 128, 0));
     EXPECT_EQ(shapes[1].fill.color, Color(kModelCmyk, 0, 50, 100, 0));
-    EXPECT_EQ(shapes[2].fill.color, RgbColor(255, 128, 0)) << "model 3 has no conversion back";
+    EXPECT_EQ(shapes[2].fill.color, RgbColor(255, 128, 0)) << "registration has no conversion back";
     for (const Shape& s : shapes) {
         EXPECT_EQ(s.fill.kind, kFillUniform);
     }

@@ -154,7 +154,7 @@ std::vector<Expected> ExpectedTables() {
         {{one, kSetOutline},
          Join({setBegin, kOutlineGuard, kOutlineCopy, kRecord, kSetBoxes, kOutlineWrite, kNext})});
 
-    // Fills in models 5, 2 and 3: only model 2 is converted back.
+    // Fills in RGB, CMYK and registration: only CMYK is converted back.
     tables.push_back(
         {{three, kSetFill},
          Join({setBegin,       kFillGuard, kFillCopy,  kRecord,    kSetBoxes, kFillWrite,
@@ -205,6 +205,37 @@ TEST(ExchangeOrder, EachButtonTakesItsStepsInOrder) {
         EXPECT_EQ(rig.recorder.log(), expected.steps);
         EXPECT_EQ(rig.exchange.lastStepCount(),
                   static_cast<std::int64_t>(rig.recorder.steps().size()));
+    }
+}
+
+// Which recorded models a Set converts back into is the exchange's own rule,
+// whatever models the host knows: eight conversions, and RGB for every other
+// code, the host's inks, registration and mixed among them, and codes that
+// are no host's.
+TEST(ExchangeOrder, SetConvertsBackIntoEightModelsAndLeavesEveryOtherInRgb) {
+    const struct {
+        std::int32_t code;
+        const char* back;  // the conversion, or none
+    } cases[] = {
+        {2, "ToCMYK"}, {4, "ToCMY"},  {6, "ToHSB"},  {7, "ToHLS"},   {8, "ToBW"},   {9, "ToGray"},
+        {11, "ToYIQ"}, {12, "ToLab"}, {1, nullptr},  {5, nullptr},   {14, nullptr}, {20, nullptr},
+        {22, nullptr}, {25, nullptr}, {26, nullptr}, {99, nullptr},  {3, nullptr},  {10, nullptr},
+        {13, nullptr}, {0, nullptr},  {-1, nullptr}, {100, nullptr},
+    };
+    const Table setBegin =
+        Join({kCreateApplication, kStart, kWorkingColour, kOpenSelection, kNext});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ExchangeRig rig;
+        const ShapeId id = rig.add(UniformShape(Color(c.code, 0)));
+        rig.editor.show(10, 20, 30);
+        rig.recorder.clear();
+        ASSERT_TRUE(rig.exchange.ExchangeColor(kFill, kSet).ok());
+        EXPECT_EQ(rig.recorder.log(),
+                  Join({setBegin, kFillGuard, kFillCopy, kRecord, c.code == 5 ? Table{} : kToRgb,
+                        kSetBoxes, c.back ? Back(c.back) : Table{}, kFillWrite, kNext}));
+        EXPECT_EQ(rig.shape(id).fill.color,
+                  c.back ? *ConvertFromRgb({10, 20, 30}, c.code) : RgbColor(10, 20, 30));
     }
 }
 

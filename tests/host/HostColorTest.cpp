@@ -128,8 +128,8 @@ const std::vector<int> kGrid = [] {
 }();
 
 TEST(HostColor, RoundTripsStayWithinTheDocumentedRounding) {
-    for (std::int32_t model : {kModelCmyk, kModelCmy, kModelRgb, kModelHsb, kModelHls,
-                               kModelCmyk255, kModelYiq, kModelLab}) {
+    for (std::int32_t model :
+         {kModelCmyk, kModelCmy, kModelRgb, kModelHsb, kModelHls, kModelYiq, kModelLab}) {
         int worst = 0;
         for (int r : kGrid) {
             for (int g : kGrid) {
@@ -145,17 +145,26 @@ TEST(HostColor, RoundTripsStayWithinTheDocumentedRounding) {
 }
 
 TEST(HostColor, ModelsWithoutConversionBack) {
-    for (std::int32_t model : {kModelSpot, kModelRegistration, kModelPressInk, 0, 14, -1}) {
+    for (std::int32_t model : {kModelPantone, kModelPantoneHex, kModelRegistration, kModelUserInk,
+                               kModelSpot, kModelMultichannel, kModelMixed, 0, 3, 10, 13, -1}) {
         EXPECT_FALSE(ConvertFromRgb(kOrange, model).has_value()) << model;
     }
-    // Their screen colours: the palette, black, and none at all.
-    const HostColor spot{kModelSpot, {1}};
-    EXPECT_EQ(ConvertToRgb(spot), RgbColor(0, 114, 188));
-    EXPECT_EQ(SpotPalette()[1].name, u"Spot Blue");
+    // Their screen colours: the colour books, black, the inks overprinted,
+    // and none at all.
+    EXPECT_EQ(ConvertToRgb(HostColor{kModelSpot, {1}}), RgbColor(0, 114, 188));
+    EXPECT_EQ(Palette(kModelSpot)[1].name, u"Spot Blue");
+    EXPECT_EQ(ConvertToRgb(HostColor{kModelPantone, {0}}), RgbColor(218, 41, 28));
+    EXPECT_EQ(ConvertToRgb(HostColor{kModelPantoneHex, {5}}), RgbColor(0, 166, 81));
     EXPECT_EQ(ConvertToRgb(HostColor{kModelRegistration}), RgbColor(0, 0, 0));
-    for (const HostColor& none : {HostColor{kModelPressInk, {4}}, HostColor{kModelSpot, {99}},
-                                  HostColor{kModelSpot, {-1}}, HostColor{42, {1, 2, 3}}}) {
-        EXPECT_FALSE(ScreenRgb(none).has_value());
+    EXPECT_EQ(ConvertToRgb(HostColor{kModelMultichannel, {0, 0, 0, 0}}), RgbColor(255, 255, 255));
+    EXPECT_EQ(ConvertToRgb(HostColor{kModelMultichannel, {0, 100, 0, 0}}), RgbColor(0, 114, 188));
+    // Red over gold lets through red's share of gold's: 237, 28 * 199 / 255, 36 * 44 / 255.
+    EXPECT_EQ(ConvertToRgb(HostColor{kModelMultichannel, {100, 0, 0, 100}}), RgbColor(237, 22, 6));
+    for (const HostColor& none :
+         {HostColor{kModelUserInk, {4}}, HostColor{kModelMixed}, HostColor{kModelSpot, {4}},
+          HostColor{kModelPantoneHex, {6}}, HostColor{kModelPantone, {-1}},
+          HostColor{42, {1, 2, 3}}, HostColor{13, {1}}}) {
+        EXPECT_FALSE(ScreenRgb(none).has_value()) << none.model;
         EXPECT_EQ(ConvertToRgb(none), none) << "left as it is";
     }
 }

@@ -58,8 +58,8 @@ class MonkeyTest : public QObject {
 
     void fillDocument() {
         DrawingDocument& document = host->newDocument(u"Monkey");
-        const std::int32_t models[] = {kModelRgb, kModelCmy, kModelHsb, kModelGray,
-                                       kModelLab, 1,         3,         13};
+        const std::int32_t models[] = {kModelRgb, kModelCmy,     kModelHsb,          kModelGray,
+                                       kModelLab, kModelPantone, kModelRegistration, kModelUserInk};
         for (int i = 0; i < 8; ++i) {
             Shape shape;
             shape.kind = i % 2 ? ShapeKind::Ellipse : ShapeKind::Rectangle;

@@ -25,8 +25,9 @@ Shape FountainShape(HostColor outline = RgbColor(0, 0, 0),
 // shapes:
 //   nothing                a shape, none selected
 //   one                    uniform fill in CMYK (orange on screen), outline in RGB blue
-//   three-models           uniform fills in the models 5, 2 and 3; outlines
-//                          in Lab, grey and none
+//   three-models           uniform fills in RGB, CMYK and registration (which
+//                          converts back into nothing); outlines in Lab,
+//                          grey and none
 //   fountain-after-cmyk    a uniform CMYK fill, then a fill that is not uniform
 //   outline-over-fountain  an HSB outline over a fill that is not uniform
 //   many:N                 N selected shapes, fills cycling through RGB, CMYK, Lab

@@ -1,8 +1,11 @@
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -19,8 +22,9 @@ using tintwick::MainWindow;
 using tintwick::MessageBox;
 
 // The editor as a person drives it: focus that comes with the pointer,
-// editing in the middle of a text, buttons and the options menu from the
-// keyboard.
+// editing in the middle of a text, pastes, buttons and the menus from the
+// keyboard. Offscreen, and again under an X server (pointer_and_keys_x11),
+// where the keys, buttons and clipboard come from the X server itself.
 class PointerAndKeysTest : public QObject {
     Q_OBJECT
 
@@ -42,6 +46,50 @@ class PointerAndKeysTest : public QObject {
     // would stand after the last character.
     static QPoint atEnd(QLineEdit* edit) { return {edit->width() - 4, edit->height() / 2}; }
 
+    // Through the X server, where there is one: xdotool's keys and buttons,
+    // xclip's clipboard and selection, as another program holds them.
+    static bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+    static bool run(const QString& program, const QStringList& arguments,
+                    const QByteArray& input = {}) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForStarted(5000)) {
+            return false;
+        }
+        process.write(input);
+        process.closeWriteChannel();
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+    static bool xKeys(const QString& keys) {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    }
+    static QList<QMenu*> openMenus() {
+        QList<QMenu*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) {
+                open << menu;
+            }
+        }
+        return open;
+    }
+    // Into the hex box with the X server's pointer, which selects its text.
+    void xClickIntoHex() {
+        const QPoint at = hex()->mapToGlobal(atEnd(hex()));
+        QVERIFY(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY(hex()->hasFocus());
+        QTRY_COMPARE(hex()->selectedText(), QStringLiteral("FFFFFF"));
+    }
+
+    static void boxes() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("red") << "componentBox0";
+        QTest::newRow("green") << "componentBox1";
+        QTest::newRow("blue") << "componentBox2";
+        QTest::newRow("hex") << "hexBox";
+    }
+
   private slots:
     void init() {
         shown.clear();
@@ -58,13 +106,7 @@ class PointerAndKeysTest : public QObject {
         MessageBox::setHandler({});
     }
 
-    void aClickIntoABoxSelectsItsWholeText_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("red") << "componentBox0";
-        QTest::newRow("green") << "componentBox1";
-        QTest::newRow("blue") << "componentBox2";
-        QTest::newRow("hex") << "hexBox";
-    }
+    void aClickIntoABoxSelectsItsWholeText_data() { boxes(); }
     void aClickIntoABoxSelectsItsWholeText() {
         QFETCH(QString, name);
         auto* edit = child<QLineEdit>(name);
@@ -218,17 +260,25 @@ class PointerAndKeysTest : public QObject {
         QVERIFY(!menu()->isVisible());
     }
 
+    // Shift+F10 opens the options from anywhere, the Menu key wherever the
+    // focus is not in a box.
     void theMenuOpensFromTheKeyboard_data() {
+        QTest::addColumn<bool>("inABox");
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        QTest::newRow("menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
-        QTest::newRow("shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("shift+F10 in a box")
+            << true << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("menu key on the RGB button")
+            << false << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
     }
     void theMenuOpensFromTheKeyboard() {
+        QFETCH(bool, inABox);
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        QTest::mouseClick(box(0), Qt::LeftButton, {}, atEnd(box(0)));
-        QTest::keyClick(box(0), Qt::Key(key), modifiers);
+        if (inABox) {
+            QTest::mouseClick(box(0), Qt::LeftButton, {}, atEnd(box(0)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
         QVERIFY(menu()->isVisible());
         QCOMPARE(box(0)->text(), QStringLiteral("255"));
         // Chosen from the keyboard as well.
@@ -236,6 +286,154 @@ class PointerAndKeysTest : public QObject {
         QTest::keyClick(menu(), Qt::Key_Return);
         QVERIFY(!menu()->isVisible());
         QVERIFY(!child<QAction>(QStringLiteral("onTopItem"))->isChecked());
+    }
+
+    // In a box the Menu key is the box's own right click: its Cut, Copy and
+    // Paste, at the caret.
+    void theMenuKeyInABoxOpensTheBoxsOwnMenu_data() { boxes(); }
+    void theMenuKeyInABoxOpensTheBoxsOwnMenu() {
+        QFETCH(QString, name);
+        auto* edit = child<QLineEdit>(name);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, atEnd(edit));
+        QTest::keyClick(edit, Qt::Key_Menu);
+        auto* own = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(own);
+        QVERIFY(own != menu());
+        QVERIFY(!menu()->isVisible());
+        QVERIFY(own->findChild<QAction*>(QStringLiteral("edit-paste")));
+        // At the caret, inside the box.
+        QVERIFY(QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()).contains(own->pos()));
+        QTest::keyClick(own, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), edit->text());
+    }
+
+    // A line copied from a terminal ends in a line break: one is left out of
+    // every paste into the box; what remains meets the box's own checks.
+    void aPasteLeavesOutOneLineBreakAtTheEnd_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("hexText");
+        QTest::addColumn<int>("messages");
+        for (const char* how : {"ctrl+v", "shift+insert", "menu"}) {
+            const auto row = [how](const char* what) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, what)));
+            };
+            *row("line feed") << how << "FF8000\n"
+                              << "FF8000" << 0;
+            *row("carriage return and line feed") << how << "FF8000\r\n"
+                                                  << "FF8000" << 0;
+            *row("carriage return") << how << "#00FF00\r"
+                                    << "00FF00" << 0;
+            *row("a line break alone") << how << "\n"
+                                       << "" << 0;
+            *row("two line breaks") << how << "FF8000\n\n"
+                                    << "FFFFFF" << 1;
+            *row("a blank") << how << "FF8000 "
+                            << "FFFFFF" << 1;
+        }
+    }
+    void aPasteLeavesOutOneLineBreakAtTheEnd() {
+        QFETCH(QString, how);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, hexText);
+        QFETCH(int, messages);
+        QApplication::clipboard()->setText(clipboard);
+        QTest::mouseClick(hex(), Qt::LeftButton, {}, atEnd(hex()));
+        QCOMPARE(hex()->selectedText(), QStringLiteral("FFFFFF"));
+        if (how == "ctrl+v") {
+            QTest::keyClick(hex(), Qt::Key_V, Qt::ControlModifier);
+        } else if (how == "shift+insert") {
+            QTest::keyClick(hex(), Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(hex(), Qt::Key_Menu);
+            auto* own = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(own);
+            auto* paste = own->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(paste && paste->isEnabled());
+            QTest::mouseClick(own, Qt::LeftButton, {}, own->actionGeometry(paste).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(shown.size(), messages);
+        QCOMPARE(hex()->text(), hexText);
+        if (messages == 0 && !hexText.isEmpty()) {
+            const QColor pasted(QStringLiteral("#") + hexText);
+            QCOMPARE(components(), QStringLiteral("%1,%2,%3")
+                                       .arg(pasted.red())
+                                       .arg(pasted.green())
+                                       .arg(pasted.blue()));
+        }
+    }
+
+    void aPasteIntoAComponentBoxToo() {
+        QApplication::clipboard()->setText(QStringLiteral("7\r\n"));
+        QTest::mouseClick(box(2), Qt::LeftButton, {}, atEnd(box(2)));
+        QTest::keyClick(box(2), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(components(), QStringLiteral("255,255,7"));
+        QCOMPARE(hex()->text(), QStringLiteral("FFFF07"));
+    }
+
+    // The X platform turns the Menu key into a context menu event of its own,
+    // ahead of the key: still the one menu, the box's.
+    void theMenuKeyFromTheXServerOpensTheBoxsMenuAlone() {
+        if (!onX11()) {
+            QSKIP("needs an X server");
+        }
+        xClickIntoHex();
+        QVERIFY(xKeys(QStringLiteral("Menu")));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::qWait(300);  // long enough for a second menu or the options to follow
+        const QList<QMenu*> open = openMenus();
+        QCOMPARE(open.size(), 1);
+        QVERIFY(open[0] != menu());
+        QVERIFY(open[0]->findChild<QAction*>(QStringLiteral("edit-paste")));
+        QVERIFY(xKeys(QStringLiteral("Escape")));
+        QTRY_VERIFY(openMenus().isEmpty());
+        QVERIFY(xKeys(QStringLiteral("shift+F10")));
+        QTRY_VERIFY(menu()->isVisible());
+        QCOMPARE(openMenus(), QList<QMenu*>{menu()});
+        QVERIFY(xKeys(QStringLiteral("Escape")));
+        QTRY_VERIFY(!menu()->isVisible());
+        QCOMPARE(hex()->text(), QStringLiteral("FFFFFF"));
+    }
+
+    void aLineCopiedInATerminalPastesAsItsText_data() {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("ctrl+v") << "clipboard"
+                                << "ctrl+v";
+        QTest::newRow("shift+insert") << "clipboard"
+                                      << "shift+Insert";
+        QTest::newRow("middle button") << "primary"
+                                       << "middle";
+        QTest::newRow("ctrl+shift+insert") << "primary"
+                                           << "ctrl+shift+Insert";
+    }
+    void aLineCopiedInATerminalPastesAsItsText() {
+        if (!onX11()) {
+            QSKIP("needs an X server");
+        }
+        QFETCH(QString, selection);
+        QFETCH(QString, how);
+        xClickIntoHex();
+        // xclip holds the text until another program takes the selection.
+        QVERIFY(run(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), selection, QStringLiteral("-i")}, "00ff80\n"));
+        const QClipboard::Mode mode =
+            selection == "primary" ? QClipboard::Selection : QClipboard::Clipboard;
+        QTRY_COMPARE(QApplication::clipboard()->text(mode), QStringLiteral("00ff80\n"));
+        if (how == "middle") {
+            // The middle button pastes where it is pressed: into an empty box.
+            QVERIFY(xKeys(QStringLiteral("Delete")));
+            QTRY_VERIFY(hex()->text().isEmpty());
+            QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")}));
+        } else {
+            QVERIFY(xKeys(how));
+        }
+        QTRY_COMPARE(hex()->text(), QStringLiteral("00ff80"));
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(components(), QStringLiteral("0,255,128"));
     }
 
     void enterPressesTheFocusedButton_data() {
