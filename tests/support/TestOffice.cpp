@@ -340,6 +340,15 @@ void BridgeProcess::stop() {
     WaitForNamesFree();
 }
 
+void BridgeProcess::kill() {
+    if (process_) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+    process_.reset();
+    WaitForNamesFree();
+}
+
 bool BridgeProcess::running() const {
     return process_ && process_->state() == QProcess::Running;
 }

@@ -100,6 +100,8 @@ class BridgeProcess {
     // Starts it and waits until it owns its bus names.
     bool start(const std::vector<std::string>& extra = {});
     void stop();
+    // Ends it with SIGKILL, as a crash would.
+    void kill();
     bool running() const;
 
   private:

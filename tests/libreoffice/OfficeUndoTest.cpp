@@ -1,0 +1,115 @@
+// A Set's undo step belongs to LibreOffice: Undo and Redo in the document
+// work after the bridge that made the step has stopped, been killed, or been
+// followed by another one. Undo and Redo are called by this test's own UNO
+// connection, never by the bridge.
+#include <gtest/gtest.h>
+
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
+
+#include "BusTestSupport.h"
+#include "FakeExchangeEditor.h"
+#include "TestOffice.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
+#include "libreoffice/OfficeText.h"
+
+namespace tintwick::test {
+namespace {
+
+using css::uno::UNO_QUERY_THROW;
+using Shape = Reference<css::drawing::XShape>;
+using Fill = ShapeSpec::Fill;
+using Line = ShapeSpec::Line;
+using Form = ShapeSpec::Form;
+
+std::vector<ShapeLook> LooksOf(const std::vector<Shape>& shapes) {
+    std::vector<ShapeLook> looks;
+    for (const Shape& shape : shapes) {
+        looks.push_back(LookOf(shape));
+    }
+    return looks;
+}
+
+std::vector<std::string> TitlesOf(const Reference<css::document::XUndoManager>& undo) {
+    std::vector<std::string> titles;
+    const css::uno::Sequence<OUString> all = undo->getAllUndoActionTitles();
+    for (sal_Int32 i = 0; i < all.getLength(); ++i) {
+        titles.push_back(Narrow(Utf16(all[i])));
+    }
+    return titles;
+}
+
+// One click of Set Fill or Set Outline in a window showing the colour, by a
+// Tintwick of its own that is gone afterwards.
+HostStatus SetThroughTheBridge(bool isFill, int red, int green, int blue) {
+    BusClassFactory factory;
+    FakeExchangeEditor editor;
+    ColorExchange exchange{factory, editor};
+    editor.show(red, green, blue);
+    return exchange.ExchangeColor(isFill, true);
+}
+
+TEST(OfficeUndo, UndoAndRedoOutliveTheBridgeThatMadeTheStep) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    struct Row {
+        const char* name;
+        void (*end)(BridgeProcess&);
+    };
+    const Row rows[] = {
+        {"stopped", [](BridgeProcess& bridge) { bridge.stop(); }},
+        {"killed", [](BridgeProcess& bridge) { bridge.kill(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Reference<css::frame::XModel> document = TestOffice::instance().newDocument();
+        const std::vector<Shape> shapes = {
+            AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233}),
+            AddShape(document, {Form::Ellipse, Fill::Gradient, 0x445566, Line::None, 0x778899}),
+            AddShape(document, {Form::Rectangle, Fill::None, 0xABCDEF, Line::Dash, 0x010203}),
+        };
+        Select(document, shapes);
+        const Reference<css::document::XUndoManager> undo =
+            Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
+                ->getUndoManager();
+        undo->clear();
+        const std::vector<ShapeLook> original = LooksOf(shapes);
+
+        // The fill set by one bridge, the outline by the next one, each ended
+        // the same way after its Set.
+        BridgeProcess first;
+        ASSERT_TRUE(first.start());
+        const HostStatus fill = SetThroughTheBridge(true, 10, 20, 30);
+        ASSERT_TRUE(fill.ok()) << Narrow(fill.failure().reason);
+        const std::vector<ShapeLook> filled = LooksOf(shapes);
+        row.end(first);
+        BridgeProcess second;
+        ASSERT_TRUE(second.start());
+        const HostStatus outline = SetThroughTheBridge(false, 200, 100, 50);
+        ASSERT_TRUE(outline.ok()) << Narrow(outline.failure().reason);
+        const std::vector<ShapeLook> outlined = LooksOf(shapes);
+        row.end(second);
+        for (const ShapeLook& look : filled) {
+            EXPECT_EQ(look.fillColor, 0x0A141E) << Describe(look);
+        }
+        for (const ShapeLook& look : outlined) {
+            EXPECT_EQ(look.lineColor, 0xC86432) << Describe(look);
+        }
+
+        EXPECT_EQ(TitlesOf(undo),
+                  (std::vector<std::string>{"Set outline color", "Set fill color"}));
+        undo->undo();
+        EXPECT_EQ(LooksOf(shapes), filled);
+        EXPECT_EQ(Narrow(Utf16(undo->getCurrentUndoActionTitle())), "Set fill color");
+        undo->undo();
+        EXPECT_EQ(LooksOf(shapes), original);
+        EXPECT_FALSE(undo->isUndoPossible());
+        undo->redo();
+        EXPECT_EQ(LooksOf(shapes), filled);
+        undo->redo();
+        EXPECT_EQ(LooksOf(shapes), outlined);
+    }
+}
+
+}  // namespace
+}  // namespace tintwick::test
