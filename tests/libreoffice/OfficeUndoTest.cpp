@@ -4,11 +4,14 @@
 // connection, never by the bridge.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "RecordingHost.h"
 #include "TestOffice.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
@@ -108,6 +111,87 @@ TEST(OfficeUndo, UndoAndRedoOutliveTheBridgeThatMadeTheStep) {
         EXPECT_EQ(LooksOf(shapes), filled);
         undo->redo();
         EXPECT_EQ(LooksOf(shapes), outlined);
+    }
+}
+
+// Twelve rectangles in a new drawing, all selected, their undo list empty.
+struct Drawing {
+    Drawing() {
+        for (int i = 0; i < 12; ++i) {
+            shapes.push_back(AddShape(
+                document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233}));
+        }
+        Select(document, shapes);
+        undo->clear();
+    }
+    Reference<css::frame::XModel> document = TestOffice::instance().newDocument();
+    Reference<css::document::XUndoManager> undo =
+        Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)->getUndoManager();
+    std::vector<Shape> shapes;
+};
+
+// A Set of Fill 10, 20, 30 through the bridge, with `after(n)` run right
+// after the n-th shape's colour was written.
+HostStatus SetWith(const std::function<void(int)>& after) {
+    BusClassFactory factory;
+    Recorder recorder;
+    RecordingClassFactory recording(factory, recorder);
+    FakeExchangeEditor editor;
+    ColorExchange exchange(recording, editor);
+    int written = 0;
+    recorder.onEntry([&](std::size_t) {
+        // Runs before the next step is logged: the last one logged is done.
+        const std::vector<RecordedStep>& steps = recorder.steps();
+        if (!steps.empty() && steps.back().operation == "CopyAssign") {
+            after(++written);
+        }
+    });
+    editor.show(10, 20, 30);
+    return exchange.ExchangeColor(true, true);
+}
+
+TEST(OfficeUndo, ABridgeKilledDuringASetLeavesAStepForWhatItWrote) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    Drawing drawing;
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.start());
+    std::vector<ShapeLook> atKill;
+    const HostStatus status = SetWith([&](int written) {
+        if (written == 5) {
+            atKill = LooksOf(drawing.shapes);
+            bridge.kill();
+        }
+    });
+    ASSERT_FALSE(status.ok());
+    ASSERT_EQ(atKill.size(), drawing.shapes.size());
+    EXPECT_EQ(atKill[4].fillColor, 0x0A141E);
+    EXPECT_EQ(atKill[5].fillColor, 0x3366CC);
+    EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
+    drawing.undo->undo();
+    for (const ShapeLook& look : LooksOf(drawing.shapes)) {
+        EXPECT_EQ(look.fillColor, 0x3366CC) << Describe(look);
+    }
+}
+
+TEST(OfficeUndo, AnUndoDuringASetLeavesTheRestOfTheSetToANewStep) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    Drawing drawing;
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.start());
+    const HostStatus status = SetWith([&](int written) {
+        if (written == 4) {
+            drawing.undo->undo();
+        }
+    });
+    ASSERT_TRUE(status.ok()) << Narrow(status.failure().reason);
+    const std::vector<ShapeLook> looks = LooksOf(drawing.shapes);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        EXPECT_EQ(looks[i].fillColor, i < 4 ? 0x3366CC : 0x0A141E) << "shape " << i;
+    }
+    EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
+    drawing.undo->undo();
+    for (const ShapeLook& look : LooksOf(drawing.shapes)) {
+        EXPECT_EQ(look.fillColor, 0x3366CC) << Describe(look);
     }
 }
 
