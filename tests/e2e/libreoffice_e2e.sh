@@ -134,21 +134,24 @@ sleep 1
 
 # The three shapes as Draw shows them: "#RRGGBB #RRGGBB #RRGGBB".
 shown_colours() { echo "$(screen_pixel "$red_x" "$red_y") $(screen_pixel "$green_x" "$green_y") $(screen_pixel "$gold_x" "$gold_y")"; }
+# expect_shown COLOURS WHAT: passes WHAT when Draw shows the three COLOURS.
+expect_shown() {
+  local shown
+  shown=$(shown_colours)
+  [ "$shown" = "$1" ] && pass "$2" || fail "$2: Draw shows $shown"
+}
 draw_key() { xdotool windowactivate --sync "$draw" key "$1"; sleep 1; }
-original="#C83232 #28A050 #E6B422"
+original="#C83232 #28A050 #E6B422" blue="#0078FF #0078FF #0078FF"
 
 # Closing Tintwick and stopping the bridge leaves Undo and Redo to Draw.
 draw_key ctrl+y
-[ "$(shown_colours)" = "#0078FF #0078FF #0078FF" ] && pass "redo sets the three shapes again" ||
-  fail "after redo: $(shown_colours)"
+expect_shown "$blue" "redo sets the three shapes again"
 kill "${pids[1]}" "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null
 draw_key ctrl+z
-[ "$(shown_colours)" = "$original" ] && pass "undo after the bridge stopped restores the three shapes" ||
-  fail "after the bridge stopped, undo: $(shown_colours)"
+expect_shown "$original" "undo after the bridge stopped restores the three shapes"
 draw_key ctrl+y
-[ "$(shown_colours)" = "#0078FF #0078FF #0078FF" ] && pass "redo after the bridge stopped sets them again" ||
-  fail "after the bridge stopped, redo: $(shown_colours)"
+expect_shown "$blue" "redo after the bridge stopped sets them again"
 
 # A bridge of its own for the LibreOffice that runs, a Set through it, and
 # the bridge killed: Ctrl+Z takes that Set back, the next one the first.
@@ -161,16 +164,13 @@ sleep 0.5
 tintwick_type_hex "$tintwick_id" FF8000
 tintwick_press "$tintwick_id" set-fill
 sleep 1
-[ "$(shown_colours)" = "#FF8000 #FF8000 #FF8000" ] && pass "the second bridge sets the three shapes" ||
-  fail "after the second bridge's set fill: $(shown_colours)"
+expect_shown "#FF8000 #FF8000 #FF8000" "the second bridge sets the three shapes"
 kill -9 "${pids[2]}"
 wait "${pids[2]}" 2>/dev/null
 draw_key ctrl+z
-[ "$(shown_colours)" = "#0078FF #0078FF #0078FF" ] && pass "undo after the bridge was killed takes its set back" ||
-  fail "after the bridge was killed, undo: $(shown_colours)"
+expect_shown "$blue" "undo after the bridge was killed takes its set back"
 draw_key ctrl+z
-[ "$(shown_colours)" = "$original" ] && pass "the next undo takes the first bridge's set back" ||
-  fail "after the bridge was killed, second undo: $(shown_colours)"
+expect_shown "$original" "the next undo takes the first bridge's set back"
 
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

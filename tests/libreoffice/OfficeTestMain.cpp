@@ -1,6 +1,6 @@
-// The main of the LibreOffice test programs but the first: the UNO runtime
-// found, the tests run, and LibreOffice ended before the runtime's own ending,
-// which a connection left open outlives.
+// The main of the LibreOffice test programs: the UNO runtime found, the
+// tests run, and LibreOffice ended before the runtime's own ending, which a
+// connection left open outlives.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

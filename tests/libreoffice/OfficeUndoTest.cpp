@@ -80,18 +80,16 @@ TEST(OfficeUndo, UndoAndRedoOutliveTheBridgeThatMadeTheStep) {
 
         // The fill set by one bridge, the outline by the next one, each ended
         // the same way after its Set.
-        BridgeProcess first;
-        ASSERT_TRUE(first.start());
-        const HostStatus fill = SetThroughTheBridge(true, 10, 20, 30);
-        ASSERT_TRUE(fill.ok()) << Narrow(fill.failure().reason);
-        const std::vector<ShapeLook> filled = LooksOf(shapes);
-        row.end(first);
-        BridgeProcess second;
-        ASSERT_TRUE(second.start());
-        const HostStatus outline = SetThroughTheBridge(false, 200, 100, 50);
-        ASSERT_TRUE(outline.ok()) << Narrow(outline.failure().reason);
-        const std::vector<ShapeLook> outlined = LooksOf(shapes);
-        row.end(second);
+        const auto setByABridge = [&](bool isFill, int red, int green, int blue) {
+            BridgeProcess bridge;
+            EXPECT_TRUE(bridge.start());
+            const HostStatus status = SetThroughTheBridge(isFill, red, green, blue);
+            EXPECT_TRUE(status.ok()) << Narrow(status.failure().reason);
+            row.end(bridge);
+            return LooksOf(shapes);
+        };
+        const std::vector<ShapeLook> filled = setByABridge(true, 10, 20, 30);
+        const std::vector<ShapeLook> outlined = setByABridge(false, 200, 100, 50);
         for (const ShapeLook& look : filled) {
             EXPECT_EQ(look.fillColor, 0x0A141E) << Describe(look);
         }
