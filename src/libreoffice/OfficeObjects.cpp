@@ -81,6 +81,11 @@ class OfficeLink {
         try {
             return work();
         } catch (const css::lang::DisposedException&) {
+            // The objects of a closed document are disposed too, while
+            // LibreOffice itself is still there.
+            if (answers()) {
+                return Failure(role, operation, route, u"the LibreOffice document was closed.");
+            }
             office_->markLost();
             return Failure(role, operation, route, std::u16string(kGoneReason), true);
         } catch (const css::uno::Exception& e) {
@@ -96,6 +101,15 @@ class OfficeLink {
     }
 
   private:
+    // Whether LibreOffice still answers on the connection: one call.
+    bool answers() const {
+        try {
+            return alive() && office_->context()->getServiceManager().is();
+        } catch (const css::uno::Exception&) {
+            return false;
+        }
+    }
+
     std::shared_ptr<OfficeConnection> office_;
     std::uint64_t generation_;
     LiveToken token_;

@@ -8,6 +8,9 @@
 
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
@@ -128,20 +131,21 @@ struct Drawing {
     std::vector<Shape> shapes;
 };
 
-// A Set of Fill 10, 20, 30 through the bridge, with `after(n)` run right
-// after the n-th shape's colour was written.
-HostStatus SetWith(const std::function<void(int)>& after) {
+// A Set of Fill 10, 20, 30 through the bridge, with `then(n)` run right
+// after its n-th step named `operation` (CopyAssign: a shape's colour written).
+HostStatus SetWith(const std::function<void(int)>& then,
+                   std::string_view operation = "CopyAssign") {
     BusClassFactory factory;
     Recorder recorder;
     RecordingClassFactory recording(factory, recorder);
     FakeExchangeEditor editor;
     ColorExchange exchange(recording, editor);
-    int written = 0;
+    int done = 0;
     recorder.onEntry([&](std::size_t) {
         // Runs before the next step is logged: the last one logged is done.
         const std::vector<RecordedStep>& steps = recorder.steps();
-        if (!steps.empty() && steps.back().operation == "CopyAssign") {
-            after(++written);
+        if (!steps.empty() && steps.back().operation == operation) {
+            then(++done);
         }
     });
     editor.show(10, 20, 30);
@@ -190,6 +194,56 @@ TEST(OfficeUndo, AnUndoDuringASetLeavesTheRestOfTheSetToANewStep) {
     drawing.undo->undo();
     for (const ShapeLook& look : LooksOf(drawing.shapes)) {
         EXPECT_EQ(look.fillColor, 0x3366CC) << Describe(look);
+    }
+}
+
+// A document closed during a Set is no sign of LibreOffice gone: another
+// one leaves the Set alone; the Set's own one, closed before it writes, ends
+// it with a message that says so.
+TEST(OfficeUndo, ADocumentClosedDuringASetIsThatDocumentsBusiness) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.start());
+    struct Row {
+        const char* name;
+        bool own;
+        const char* after;
+        int count;
+    };
+    for (const Row row : {Row{"another document", false, "CopyAssign", 3},
+                          Row{"the Set's own document", true, "CurrentDocument", 1}}) {
+        SCOPED_TRACE(row.name);
+        Drawing drawing;
+        const Reference<css::frame::XDesktop2>& desktop =
+            TestOffice::instance().connection().desktop();
+        const Reference<css::util::XCloseable> other(
+            desktop->loadComponentFromURL("private:factory/sdraw", "_blank", 0, {}),
+            UNO_QUERY_THROW);
+        const Reference<css::frame::XFrame> frame =
+            drawing.document->getCurrentController()->getFrame();
+        Reference<css::frame::XFramesSupplier>(desktop, UNO_QUERY_THROW)->setActiveFrame(frame);
+        frame->activate();
+        const Reference<css::util::XCloseable> closed =
+            row.own ? Reference<css::util::XCloseable>(drawing.document, UNO_QUERY_THROW) : other;
+
+        const HostStatus status = SetWith(
+            [&](int done) {
+                if (done == row.count) {
+                    closed->close(true);
+                }
+            },
+            row.after);
+        if (row.own) {
+            ASSERT_FALSE(status.ok());
+            EXPECT_FALSE(status.failure().hostGone);
+            EXPECT_EQ(Narrow(status.failure().reason), "the LibreOffice document was closed.");
+        } else {
+            ASSERT_TRUE(status.ok()) << Narrow(status.failure().reason);
+            for (const ShapeLook& look : LooksOf(drawing.shapes)) {
+                EXPECT_EQ(look.fillColor, 0x0A141E) << Describe(look);
+            }
+            EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
+        }
     }
 }
 
