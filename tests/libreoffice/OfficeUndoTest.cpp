@@ -129,6 +129,12 @@ struct Drawing {
     Reference<css::document::XUndoManager> undo =
         Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)->getUndoManager();
     std::vector<Shape> shapes;
+
+    void expectFills(std::int32_t colour) const {
+        for (const ShapeLook& look : LooksOf(shapes)) {
+            EXPECT_EQ(look.fillColor, colour) << Describe(look);
+        }
+    }
 };
 
 // A Set of Fill 10, 20, 30 through the bridge, with `then(n)` run right
@@ -170,9 +176,7 @@ TEST(OfficeUndo, ABridgeKilledDuringASetLeavesAStepForWhatItWrote) {
     EXPECT_EQ(atKill[5].fillColor, 0x3366CC);
     EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
     drawing.undo->undo();
-    for (const ShapeLook& look : LooksOf(drawing.shapes)) {
-        EXPECT_EQ(look.fillColor, 0x3366CC) << Describe(look);
-    }
+    drawing.expectFills(0x3366CC);
 }
 
 TEST(OfficeUndo, AnUndoDuringASetLeavesTheRestOfTheSetToANewStep) {
@@ -192,9 +196,7 @@ TEST(OfficeUndo, AnUndoDuringASetLeavesTheRestOfTheSetToANewStep) {
     }
     EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
     drawing.undo->undo();
-    for (const ShapeLook& look : LooksOf(drawing.shapes)) {
-        EXPECT_EQ(look.fillColor, 0x3366CC) << Describe(look);
-    }
+    drawing.expectFills(0x3366CC);
 }
 
 // A document closed during a Set is no sign of LibreOffice gone: another
@@ -239,9 +241,7 @@ TEST(OfficeUndo, ADocumentClosedDuringASetIsThatDocumentsBusiness) {
             EXPECT_EQ(Narrow(status.failure().reason), "the LibreOffice document was closed.");
         } else {
             ASSERT_TRUE(status.ok()) << Narrow(status.failure().reason);
-            for (const ShapeLook& look : LooksOf(drawing.shapes)) {
-                EXPECT_EQ(look.fillColor, 0x0A141E) << Describe(look);
-            }
+            drawing.expectFills(0x0A141E);
             EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
         }
     }
