@@ -1,6 +1,7 @@
 #include "libreoffice/OfficeObjects.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,6 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <rtl/ref.hxx>
 
 #include "automation/ColorHolder.h"
 #include "automation/ColorOperations.h"
@@ -81,6 +81,11 @@ class OfficeLink {
         try {
             return work();
         } catch (const css::lang::DisposedException&) {
+            // The objects of a closed document are disposed too, while
+            // LibreOffice itself is still there.
+            if (answers()) {
+                return Failure(role, operation, route, u"the LibreOffice document was closed.");
+            }
             office_->markLost();
             return Failure(role, operation, route, std::u16string(kGoneReason), true);
         } catch (const css::uno::Exception& e) {
@@ -96,6 +101,15 @@ class OfficeLink {
     }
 
   private:
+    // Whether LibreOffice still answers on the connection: one call.
+    bool answers() const {
+        try {
+            return alive() && office_->context()->getServiceManager().is();
+        } catch (const css::uno::Exception&) {
+            return false;
+        }
+    }
+
     std::shared_ptr<OfficeConnection> office_;
     std::uint64_t generation_;
     LiveToken token_;
@@ -135,8 +149,11 @@ class OfficeObject : public RoleObject {
 class DocumentState {
   public:
     DocumentState(Reference<css::frame::XModel> model,
-                  Reference<css::frame::XController> controller)
-        : model_(std::move(model)), controller_(std::move(controller)) {}
+                  Reference<css::frame::XController> controller,
+                  Reference<css::uno::XComponentContext> office)
+        : model_(std::move(model)),
+          controller_(std::move(controller)),
+          office_(std::move(office)) {}
 
     // The shapes the user has selected: a collection, one shape, or none (a
     // text selection, say).
@@ -164,36 +181,25 @@ class DocumentState {
         return result;
     }
 
-    // Keeps the change on the undo stack: the Set's step is added when its
-    // first shape has been written and takes every later shape of the Set.
-    void record(bool isFill, OfficeUndoStep::Change change) {
-        rtl::Reference<OfficeUndoStep>& step = isFill ? fillStep_ : outlineStep_;
-        if (step.is() && step->add(change)) {
-            return;
-        }
-        if (!undoChecked_) {
-            undoChecked_ = true;
+    // The Set's undo step, made in LibreOffice before the Set's first write
+    // and taking every shape of it; null when LibreOffice cannot make one.
+    OfficeUndoStep* undoStep(bool isFill) {
+        std::optional<OfficeUndoStep>& step = isFill ? fillStep_ : outlineStep_;
+        if (!step) {
             const Reference<css::document::XUndoManagerSupplier> supplier(model_, UNO_QUERY);
-            if (supplier.is()) {
-                undo_ = supplier->getUndoManager();
-            }
+            step.emplace(office_, supplier.is() ? supplier->getUndoManager() : nullptr,
+                         UnoText(isFill ? kSetFillTitle : kSetOutlineTitle));
         }
-        if (!undo_.is()) {
-            return;
-        }
-        step = new OfficeUndoStep(UnoText(isFill ? kSetFillTitle : kSetOutlineTitle));
-        step->add(std::move(change));
-        undo_->addUndoAction(Reference<css::document::XUndoAction>(step.get()));
+        return step->prepare() ? &*step : nullptr;
     }
 
   private:
     Reference<css::frame::XModel> model_;
     Reference<css::frame::XController> controller_;
+    Reference<css::uno::XComponentContext> office_;
     Reference<css::view::XSelectionSupplier> selector_;
-    Reference<css::document::XUndoManager> undo_;
-    bool undoChecked_ = false;
-    rtl::Reference<OfficeUndoStep> fillStep_;
-    rtl::Reference<OfficeUndoStep> outlineStep_;
+    std::optional<OfficeUndoStep> fillStep_;
+    std::optional<OfficeUndoStep> outlineStep_;
 };
 
 // The four properties the bridge reads and writes, in the sorted order that
@@ -220,8 +226,13 @@ class ShapeState {
     }
 
     // Writes a colour into every member (the fill made solid, a missing line
-    // made solid) and keeps what was there for Undo.
-    void write(bool isFill, std::int32_t color) {
+    // made solid) and keeps what was there for Undo; false, with nothing
+    // written, when LibreOffice could not undo it.
+    bool write(bool isFill, std::int32_t color) {
+        OfficeUndoStep* step = document_->undoStep(isFill);
+        if (!step) {
+            return false;
+        }
         const Property colorProperty = isFill ? kFillColor : kLineColor;
         const Property styleProperty = isFill ? kFillStyle : kLineStyle;
         const Sequence<OUString> names =
@@ -244,15 +255,15 @@ class ShapeState {
             // The style is written only when it changes: LibreOffice does more
             // work for a new style than for a new colour.
             if (style == before[1]) {
-                member.properties->setPropertyValues(SequenceOf<OUString>({names[0]}),
-                                                     SequenceOf<Any>({after[0]}));
+                step->write({member.properties, SequenceOf<OUString>({names[0]}),
+                             SequenceOf<Any>({before[0]}), SequenceOf<Any>({after[0]})});
             } else {
-                member.properties->setPropertyValues(names, after);
+                step->write({member.properties, names, before, after});
             }
             values.getArray()[colorProperty] = after[0];
             values.getArray()[styleProperty] = after[1];
-            document_->record(isFill, {member.properties, names, before, after});
         }
+        return true;
     }
 
   private:
@@ -390,7 +401,9 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
             return fail(operation, route, u"the color has no screen color to show in LibreOffice.");
         }
         return call(operation, route, [&]() -> HostStatus {
-            shape_->write(binding_ == Binding::Fill, PackedRgb(*rgb));
+            if (!shape_->write(binding_ == Binding::Fill, PackedRgb(*rgb))) {
+                return fail(operation, route, MissingExtensionReason());
+            }
             return {};
         });
     }
@@ -643,7 +656,8 @@ class OfficeApplication final : public OfficeObject, public ApplicationInterface
                             u"the current LibreOffice document has no window.");
             }
             return ObjectRef(std::make_shared<OfficeDocument>(
-                office(), std::make_shared<DocumentState>(model, std::move(controller))));
+                office(), std::make_shared<DocumentState>(model, std::move(controller),
+                                                          office()->context())));
         });
     }
 };

@@ -1,44 +1,71 @@
 #include "libreoffice/OfficeUndoStep.h"
 
+#include <com/sun/star/document/XUndoAction.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+
+#include "officeextension/ExtensionNames.h"
+
 namespace tintwick {
 
-bool OfficeUndoStep::add(Change change) {
-    const std::lock_guard lock(mutex_);
-    if (undone_) {
-        return false;
-    }
-    changes_.push_back(std::move(change));
-    return true;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+
+OfficeUndoStep::OfficeUndoStep(Reference<css::uno::XComponentContext> office,
+                               Reference<css::document::XUndoManager> undo, OUString title)
+    : office_(std::move(office)), undo_(std::move(undo)), title_(std::move(title)) {}
+
+Reference<css::container::XIndexContainer> OfficeUndoStep::make() {
+    const Any title(title_);
+    return Reference<css::container::XIndexContainer>(
+        office_->getServiceManager()->createInstanceWithArgumentsAndContext(
+            OUString::createFromAscii(kSetUndoActionService), {&title, 1}, office_),
+        UNO_QUERY);
 }
 
-std::vector<OfficeUndoStep::Change> OfficeUndoStep::snapshot() {
-    const std::lock_guard lock(mutex_);
-    return changes_;
+bool OfficeUndoStep::prepare() {
+    if (!undo_.is() || step_.is()) {
+        return true;
+    }
+    step_ = make();
+    return step_.is();
 }
 
-// A shape deleted since the Set cannot take its colours back; the others
-// still do, so one failure does not stop the rest.
-void OfficeUndoStep::undo() {
-    {
-        const std::lock_guard lock(mutex_);
-        undone_ = true;
+void OfficeUndoStep::write(const Change& change) {
+    if (!undo_.is()) {
+        change.shape->setPropertyValues(change.names, change.after);
+        return;
     }
-    const std::vector<Change> changes = snapshot();
-    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    const Any element(SequenceOf<Any>(
+        {Any(change.shape), Any(change.names), Any(change.before), Any(change.after)}));
+    if (!step_.is() && !prepare()) {
+        throw css::uno::RuntimeException(UnoText(MissingExtensionReason()));
+    }
+    if (changes_ > 0) {
         try {
-            change->shape->setPropertyValues(change->names, change->before);
-        } catch (const css::uno::Exception&) {
+            step_->insertByIndex(changes_, element);
+            ++changes_;
+            return;
+        } catch (const css::lang::IllegalArgumentException&) {
+            // Undone since its last change.
+            step_ = make();
+            changes_ = 0;
+            if (!step_.is()) {
+                throw css::uno::RuntimeException(UnoText(MissingExtensionReason()));
+            }
         }
     }
+    step_->insertByIndex(0, element);
+    changes_ = 1;
+    undo_->addUndoAction(Reference<css::document::XUndoAction>(step_, css::uno::UNO_QUERY_THROW));
 }
 
-void OfficeUndoStep::redo() {
-    for (const Change& change : snapshot()) {
-        try {
-            change.shape->setPropertyValues(change.names, change.after);
-        } catch (const css::uno::Exception&) {
-        }
-    }
+std::u16string MissingExtensionReason() {
+    return u"Tintwick's extension for LibreOffice (" + std::u16string(kExtensionFile) +
+           u") is not installed, and without it LibreOffice could not undo the change; "
+           u"install it with \"unopkg add " +
+           std::u16string(kExtensionFile) + u"\" and start LibreOffice again";
 }
 
 }  // namespace tintwick

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <mutex>
-#include <vector>
-
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
-#include <com/sun/star/document/XUndoAction.hpp>
-#include <cppuhelper/implbase1.hxx>
+#include <com/sun/star/container/XIndexContainer.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
 
 #include "libreoffice/OfficeText.h"
 
@@ -13,11 +11,12 @@ namespace css = ::com::sun::star;
 
 namespace tintwick {
 
-// One Set on LibreOffice's undo stack: Undo puts back every shape's fill or
-// outline as it was before the Set, Redo writes the Set's colours again.
-// LibreOffice calls it from its side of the pipe, on a thread of the UNO
-// bridge; the bridge keeps adding changes to it while the Set runs.
-class OfficeUndoStep : public cppu::WeakImplHelper1<css::document::XUndoAction> {
+// The bridge's end of one Set's step on a document's undo stack. The step
+// itself is an object of LibreOffice's own process, made by Tintwick's
+// extension there, so that Undo and Redo keep working after the bridge has
+// stopped, died or reconnected; the bridge only hands it the changes, and the
+// step writes each into its shape as it takes it.
+class OfficeUndoStep {
   public:
     // Properties of one shape before and after the Set, by their sorted names.
     struct Change {
@@ -27,22 +26,32 @@ class OfficeUndoStep : public cppu::WeakImplHelper1<css::document::XUndoAction> 
         css::uno::Sequence<css::uno::Any> after;
     };
 
-    explicit OfficeUndoStep(OUString title) : title_(std::move(title)) {}
+    // `undo` is the document's undo manager; without one the changes are
+    // written with no step.
+    OfficeUndoStep(css::uno::Reference<css::uno::XComponentContext> office,
+                   css::uno::Reference<css::document::XUndoManager> undo, OUString title);
 
-    // False once the step has been undone: a later change belongs to a new step.
-    bool add(Change change);
+    // Makes the step in LibreOffice unless it has one; false when LibreOffice
+    // cannot, for want of the extension. Called before the Set's first write,
+    // so that no shape is changed without a step to take it back.
+    bool prepare();
 
-    OUString SAL_CALL getTitle() override { return title_; }
-    void SAL_CALL undo() override;
-    void SAL_CALL redo() override;
+    // Writes the change into its shape and keeps it in the step; the step
+    // goes on the undo stack with its first change. A step the user has
+    // undone meanwhile takes no more: a new step takes this change.
+    void write(const Change& change);
 
   private:
-    std::vector<Change> snapshot();
+    css::uno::Reference<css::container::XIndexContainer> make();
 
-    const OUString title_;
-    std::mutex mutex_;
-    std::vector<Change> changes_;
-    bool undone_ = false;
+    css::uno::Reference<css::uno::XComponentContext> office_;
+    css::uno::Reference<css::document::XUndoManager> undo_;
+    OUString title_;
+    css::uno::Reference<css::container::XIndexContainer> step_;
+    sal_Int32 changes_ = 0;
 };
+
+// Why a Set is refused where LibreOffice lacks the extension.
+std::u16string MissingExtensionReason();
 
 }  // namespace tintwick

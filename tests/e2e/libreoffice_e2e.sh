@@ -3,9 +3,11 @@
 # real X server with a window manager, the bridge and Tintwick on a private
 # session bus, shapes selected with the mouse in Draw, the buttons clicked in
 # Tintwick, the results checked by what Draw's window shows.
-# Usage: libreoffice_e2e.sh TINTWICK BRIDGE DRAWING [SCREENSHOT.png]
+# The undo steps of the Sets live in LibreOffice (Tintwick's extension): Ctrl+Z
+# and Ctrl+Y in Draw still work after the bridge was stopped or killed.
+# Usage: libreoffice_e2e.sh TINTWICK BRIDGE EXTENSION DRAWING [SCREENSHOT.png]
 set -uo pipefail
-tintwick=$1 bridge=$2 drawing=$3 screenshot=${4:-}
+tintwick=$1 bridge=$2 extension=$3 drawing=$4 screenshot=${5:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -33,6 +35,10 @@ cat >"$work/profile/user/registrymodifications.xcu" <<'XCU'
 </oor:items>
 XCU
 cp "$drawing" "$work/drawing.fodg"
+# The installer may hand the profile to another user, who must reach it.
+chmod 711 "$work"
+"$(dirname "$0")/../../scripts/install-extension" "$extension" "$work/profile" ||
+  { fail "the extension was not installed"; exit 1; }
 
 "$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" "$work/drawing.fodg" &
 pids+=($!)
@@ -125,6 +131,46 @@ sleep 1
 [ "$(screen_pixel "$red_x" "$red_y")" = "#C83232" ] && [ "$(screen_pixel "$green_x" "$green_y")" = "#28A050" ] &&
   [ "$(screen_pixel "$gold_x" "$gold_y")" = "#E6B422" ] && pass "one undo restores the three shapes" ||
   fail "after undo: $(screen_pixel "$red_x" "$red_y") $(screen_pixel "$green_x" "$green_y") $(screen_pixel "$gold_x" "$gold_y")"
+
+# The three shapes as Draw shows them: "#RRGGBB #RRGGBB #RRGGBB".
+shown_colours() { echo "$(screen_pixel "$red_x" "$red_y") $(screen_pixel "$green_x" "$green_y") $(screen_pixel "$gold_x" "$gold_y")"; }
+# expect_shown COLOURS WHAT: passes WHAT when Draw shows the three COLOURS.
+expect_shown() {
+  local shown
+  shown=$(shown_colours)
+  [ "$shown" = "$1" ] && pass "$2" || fail "$2: Draw shows $shown"
+}
+draw_key() { xdotool windowactivate --sync "$draw" key "$1"; sleep 1; }
+original="#C83232 #28A050 #E6B422" blue="#0078FF #0078FF #0078FF"
+
+# Closing Tintwick and stopping the bridge leaves Undo and Redo to Draw.
+draw_key ctrl+y
+expect_shown "$blue" "redo sets the three shapes again"
+kill "${pids[1]}" "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null
+draw_key ctrl+z
+expect_shown "$original" "undo after the bridge stopped restores the three shapes"
+draw_key ctrl+y
+expect_shown "$blue" "redo after the bridge stopped sets them again"
+
+# A bridge of its own for the LibreOffice that runs, a Set through it, and
+# the bridge killed: Ctrl+Z takes that Set back, the next one the first.
+"$bridge" --pipe "tintwick-e2e-$$" &
+pids+=($!)
+"$tintwick" /x=880 /y=120 &
+pids+=($!)
+tintwick_id=$(wait_window Tintwick) || { fail "no second Tintwick window"; exit 1; }
+sleep 0.5
+tintwick_type_hex "$tintwick_id" FF8000
+tintwick_press "$tintwick_id" set-fill
+sleep 1
+expect_shown "#FF8000 #FF8000 #FF8000" "the second bridge sets the three shapes"
+kill -9 "${pids[2]}"
+wait "${pids[2]}" 2>/dev/null
+draw_key ctrl+z
+expect_shown "$blue" "undo after the bridge was killed takes its set back"
+draw_key ctrl+z
+expect_shown "$original" "the next undo takes the first bridge's set back"
 
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

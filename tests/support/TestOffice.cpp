@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
@@ -76,6 +77,22 @@ bool TestOffice::running() const {
 bool TestOffice::start() {
     if (running() && connection_->connect(nullptr)) {
         return true;
+    }
+    if (extensionWanted_ && !extensionInstalled_) {
+        // The installer may hand the profile to another user, who must reach it.
+        QFile::setPermissions(
+            folder_.path(), QFile::permissions(folder_.path()) | QFile::ExeGroup | QFile::ExeOther);
+        QProcess install;
+        install.setProcessChannelMode(QProcess::ForwardedChannels);
+        install.start(QStringLiteral(TINTWICK_INSTALL_EXTENSION),
+                      {QStringLiteral(TINTWICK_OFFICE_EXTENSION),
+                       folder_.path() + QStringLiteral("/profile")});
+        if (!install.waitForFinished(60000) || install.exitStatus() != QProcess::NormalExit ||
+            install.exitCode() != 0) {
+            std::fprintf(stderr, "Tintwick's extension was not installed into LibreOffice\n");
+            return false;
+        }
+        extensionInstalled_ = true;
     }
     const QStringList arguments = {
         QStringLiteral("-env:UserInstallation=file://") + folder_.path() +
@@ -318,6 +335,15 @@ void BridgeProcess::stop() {
             process_->kill();
             process_->waitForFinished(5000);
         }
+    }
+    process_.reset();
+    WaitForNamesFree();
+}
+
+void BridgeProcess::kill() {
+    if (process_) {
+        process_->kill();
+        process_->waitForFinished(5000);
     }
     process_.reset();
     WaitForNamesFree();

@@ -27,8 +27,11 @@ class TestOffice {
     static TestOffice& instance();
     ~TestOffice();
 
-    // Starts LibreOffice unless it runs; false when it does not answer.
+    // Starts LibreOffice unless it runs; false when it does not answer. Its
+    // profile has Tintwick's extension from the first start on, unless
+    // withoutExtension() was called before.
     bool start();
+    void withoutExtension() { extensionWanted_ = false; }
     // Ends it at once, as a crash would, and waits for the pipe to close.
     void kill();
     bool running() const;
@@ -50,6 +53,8 @@ class TestOffice {
     std::string pipe_;
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<OfficeConnection> connection_;
+    bool extensionWanted_ = true;
+    bool extensionInstalled_ = false;
 };
 
 // A shape on the first page of `document`, as the tests describe it.
@@ -95,6 +100,8 @@ class BridgeProcess {
     // Starts it and waits until it owns its bus names.
     bool start(const std::vector<std::string>& extra = {});
     void stop();
+    // Ends it with SIGKILL, as a crash would.
+    void kill();
     bool running() const;
 
   private:

@@ -1,0 +1,18 @@
+// The main of the LibreOffice test programs: the UNO runtime found, the
+// tests run, and LibreOffice ended before the runtime's own ending, which a
+// connection left open outlives.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "TestOffice.h"
+
+int main(int argc, char** argv) {
+    setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", 0);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    tintwick::test::TestOffice::instance().stop();
+    return result;
+}
