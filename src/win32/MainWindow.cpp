@@ -9,6 +9,7 @@
 #include "automation/UnreachableClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
+#include "text/CaretAfterRewrite.h"
 #include "text/WideText.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
@@ -54,6 +55,13 @@ std::u16string WindowText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
     const int got = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
     return FromWide(text.data(), static_cast<std::size_t>(std::max(got, 0)));
+}
+
+TextSelection BoxSelection(HWND box) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
 }
 
 std::int16_t ShiftState() {
@@ -433,12 +441,9 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
                 clickFocused_ = nullptr;
                 // The press placed the caret over the selection the focus
                 // handler made; a click that dragged nothing selects as Tab does.
-                DWORD start = 0;
-                DWORD end = 0;
-                SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                             reinterpret_cast<LPARAM>(&end));
+                const TextSelection selection = BoxSelection(box);
                 const int length = GetWindowTextLengthW(box);
-                if (start == end && length > 0) {
+                if (selection.start == selection.end && length > 0) {
                     SendMessageW(box, EM_SETSEL, 0, length);
                 }
             }
@@ -685,21 +690,32 @@ bool MainWindow::isOwnControl(HWND window) const {
 void MainWindow::writeBox(HWND box, std::u16string_view text) {
     // The box would announce even an identical text as a change; only a
     // real change counts, and its handler runs right here inside the write.
-    if (WindowText(box) == text) {
+    const std::u16string before = WindowText(box);
+    if (before == text) {
         return;
     }
+    // A text set from code puts the box's caret at the front; in the box the
+    // user is editing, the caret and selection are carried through instead.
+    const bool editing = GetFocus() == box;
+    const TextSelection selection = editing ? BoxSelection(box) : TextSelection{};
     HWND const outer = writing_;
     writing_ = box;
     SetWindowTextW(box, ToWide(text).c_str());
     writing_ = outer;
-    if (!ready_) {
-        return;
+    if (ready_) {
+        const int component = componentIndexOf(box);
+        if (component >= 0) {
+            editor_.componentChange(component);
+        } else {
+            editor_.hexChange();
+        }
     }
-    const int component = componentIndexOf(box);
-    if (component >= 0) {
-        editor_.componentChange(component);
-    } else {
-        editor_.hexChange();
+    if (editing) {
+        // The handler may have rewritten the box again: mapped from what the
+        // user's edit left to what the box holds now.
+        const TextSelection mapped = SelectionAfterRewrite(before, WindowText(box), selection);
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(mapped.start),
+                     static_cast<LPARAM>(mapped.end));
     }
 }
 
