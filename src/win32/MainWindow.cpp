@@ -4,16 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "automation/UnreachableClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
 #include "text/CaretAfterRewrite.h"
 #include "text/WideText.h"
+#include "win32/GdiFontMeasure.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
 #include "win32/Twips.h"
+#include "win32/WindowDpi.h"
 #include "window/Layouts.h"
 #include "window/OnTop.h"
 
@@ -46,6 +50,9 @@ enum MenuId : int {
     kMenuOnTop = 200,
     kMenuView1 = 201,  // 201 to 203: the layouts 1 to 3
 };
+
+// Below this a text is no longer legible, fitting or not.
+constexpr int kSmallestPixelSize = 6;
 
 constexpr int kMinPosition = -32768;
 constexpr int kMaxPosition = 32767;
@@ -101,8 +108,9 @@ void RegisterWindowClass(WNDPROC proc) {
 }  // namespace
 
 MainWindow::MainWindow() {
-    twipsPerPixelX_ = ScreenTwipsPerPixelX();
-    twipsPerPixelY_ = ScreenTwipsPerPixelY();
+    // The controls' classes come from the common controls the manifest names.
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
     defaultFactory_ = std::make_unique<UnreachableClassFactory>();
     setClassFactory(*defaultFactory_);
 
@@ -112,9 +120,12 @@ MainWindow::MainWindow() {
     if (hwnd_ == nullptr) {
         return;
     }
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    dpi_ = WindowDpi(hwnd_);
+    twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
+    twipsPerPixelY_ = twipsPerPixelX_;
     createControls();
     createMenu();
+    fitFont();
     ready_ = true;
     ApplyLayout(1);
 }
@@ -135,6 +146,9 @@ MainWindow::~MainWindow() {
     if (swatchBrush_ != nullptr) {
         DeleteObject(swatchBrush_);
     }
+    if (font_ != nullptr) {
+        DeleteObject(font_);  // no control is left to use it
+    }
 }
 
 void MainWindow::setClassFactory(ClassFactory& factory) {
@@ -149,7 +163,6 @@ void MainWindow::createControls() {
         HWND control =
             CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         if (lstrcmpW(cls, L"EDIT") == 0) {
             // The boxes are narrow: thin margins keep six hex digits whole.
             SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
@@ -313,6 +326,18 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 GetWindowRect(swatch_, &swatch);
                 popUpOptionsMenu((swatch.left + swatch.right) / 2,
                                  (swatch.top + swatch.bottom) / 2);
+            }
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another resolution (or its scale was
+            // changed): the same twips, converted anew, in a font made for it.
+            if (ready_) {
+                useResolution(LOWORD(wParam));
+                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+                if (suggested != nullptr) {
+                    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
             }
             return 0;
         case WM_CLOSE:
@@ -528,14 +553,12 @@ void MainWindow::placeTwips(HWND control, float left, float top, float width, fl
 
 void MainWindow::setClientSizeTwips(float width, float height) {
     RECT outer{0, 0, TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_)};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    AdjustWindowRectForDpi(outer, kWindowStyle, kWindowExStyle, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MainWindow::ApplyLayout(std::int16_t index) {
-    const Layout& layout = LayoutFor(index);
-    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
+HWND MainWindow::control(LayoutControl which) const {
     HWND const controls[kLayoutControlCount] = {getFillButton_,
                                                 getOutlineButton_,
                                                 setFillButton_,
@@ -550,8 +573,137 @@ void MainWindow::ApplyLayout(std::int16_t index) {
                                                 componentBoxes_[2],
                                                 hexBox_,
                                                 separatorLine_->handle()};
+    return controls[static_cast<int>(which)];
+}
+
+void MainWindow::fitFont() {
+    // The layouts' sizes are fixed in twips; the font is made to fit them,
+    // never the other way: shrunk where a caption or a box's widest text
+    // would touch the control in front of it or be cut off.
+    LOGFONTW face{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
+    // The system's font is made for the system's resolution, the window's
+    // monitor may have another.
+    face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi_), static_cast<int>(SystemDpi()));
+    face.lfWidth = 0;
+    HFONT font = CreateFontIndirectW(&face);
+    if (font == nullptr) {
+        return;
+    }
+    const std::vector<FitNeed> needs = textNeeds();
+    int from = 0;
+    {
+        const GdiFontMeasure measure(font);
+        if (FitRatio(measure, needs) < 1) {
+            from = measure.pixelSize();
+        }
+    }
+    if (from > 0) {
+        const int size = LargestFittingSize(
+            [&face](int pixelSize) {
+                return std::make_unique<GdiFontMeasure>(CreateFontAtSize(face, pixelSize), true);
+            },
+            from, kSmallestPixelSize, needs);
+        if (HFONT fitted = CreateFontAtSize(face, size > 0 ? size : kSmallestPixelSize)) {
+            DeleteObject(font);
+            font = fitted;
+        }
+    }
+    for (std::int16_t index = 1; index <= 3; ++index) {
+        for (const ControlPlacement& place : LayoutFor(index).controls) {
+            SendMessageW(control(place.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    font_ = font;
+}
+
+std::vector<FitNeed> MainWindow::textNeeds() const {
+    // The frames the platform's controls draw around their text, at 96 dots
+    // per inch: a sunken box edge, the box margins set in createControls and
+    // the caret; a button's edge and focus rectangle; a radio button's circle
+    // and the gap after it.
+    const auto scaled = [this](int pixels) { return MulDiv(pixels, static_cast<int>(dpi_), 96); };
+    const int boxEdge = scaled(2);
+    const int boxMargins = 2 * 1 + 1;
+    const int buttonFrame = scaled(3);
+    const int radioIndent = scaled(17);
+    const auto stack = frontToBack();
+    std::vector<FitNeed> needs;
+    for (std::int16_t index = 1; index <= 3; ++index) {
+        const Layout& layout = LayoutFor(index);
+        const auto pixels = [this](const ControlPlacement& place) {
+            const int left = TwipsToPixels(place.left, twipsPerPixelX_);
+            const int top = TwipsToPixels(place.top, twipsPerPixelY_);
+            return RECT{left, top, left + TwipsToPixels(place.width, twipsPerPixelX_),
+                        top + TwipsToPixels(place.height, twipsPerPixelY_)};
+        };
+        const auto rectOf = [&](HWND hwnd) {
+            for (const ControlPlacement& place : layout.controls) {
+                if (control(place.control) == hwnd) {
+                    return pixels(place);
+                }
+            }
+            return RECT{};
+        };
+        for (const ControlPlacement& place : layout.controls) {
+            HWND const own = control(place.control);
+            const RECT rect = pixels(place);
+            // Cut where a control in front reaches over it from the right,
+            // with a pixel of space before it.
+            int right = rect.right;
+            for (HWND front : stack) {
+                if (front == own) {
+                    break;
+                }
+                const RECT other = rectOf(front);
+                RECT shared;
+                if (IntersectRect(&shared, &rect, &other) && other.left > rect.left) {
+                    right = std::min(right, static_cast<int>(other.left) - 1);
+                }
+            }
+            FitNeed need;
+            need.roomWidth = right - rect.left;
+            need.roomHeight = rect.bottom - rect.top;
+            if (own == hexBox_ || componentIndexOf(own) >= 0) {
+                need.maxCharacters = own == hexBox_ ? 6 : 3;
+                need.hexDigits = own == hexBox_;
+                need.roomWidth -= 2 * boxEdge + boxMargins;
+                need.roomHeight -= 2 * boxEdge;
+            } else if (place.caption.empty()) {
+                continue;
+            } else {
+                need.text = std::u16string(place.caption);
+                if (own == rgbOption_ || own == hexOption_) {
+                    need.roomWidth -= radioIndent;
+                } else if (own != getRowLabel_ && own != setRowLabel_) {
+                    need.roomWidth -= 2 * buttonFrame;
+                    need.roomHeight -= 2 * buttonFrame;
+                }
+            }
+            needs.push_back(std::move(need));
+        }
+    }
+    return needs;
+}
+
+void MainWindow::useResolution(UINT dpi) {
+    dpi_ = dpi > 0 ? dpi : SystemDpi();
+    twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
+    twipsPerPixelY_ = twipsPerPixelX_;
+    separatorLine_->setFactors(twipsPerPixelX_, twipsPerPixelY_);
+    fitFont();
+    ApplyLayout(layout_);
+}
+
+void MainWindow::ApplyLayout(std::int16_t index) {
+    layout_ = EffectiveLayoutIndex(index);
+    const Layout& layout = LayoutFor(index);
+    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
     for (const ControlPlacement& place : layout.controls) {
-        HWND control = controls[static_cast<int>(place.control)];
+        HWND control = this->control(place.control);
         if (!place.caption.empty()) {
             SetWindowTextW(control, ToWide(place.caption).c_str());
         }
@@ -565,12 +717,28 @@ void MainWindow::ApplyLayout(std::int16_t index) {
         ShowWindow(control, SW_SHOWNA);
     }
     clipToStackingOrder();
-    const std::int16_t checked = EffectiveLayoutIndex(index);
     for (int i = 1; i <= 3; ++i) {
         CheckMenuItem(optionsMenu_, static_cast<UINT>(kMenuView1 + i - 1),
-                      MF_BYCOMMAND | (i == checked ? MF_CHECKED : MF_UNCHECKED));
+                      MF_BYCOMMAND | (i == layout_ ? MF_CHECKED : MF_UNCHECKED));
     }
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+std::array<HWND, MainWindow::kStackedControls> MainWindow::frontToBack() const {
+    return {separatorLine_->handle(),
+            getOutlineButton_,
+            getFillButton_,
+            setOutlineButton_,
+            setFillButton_,
+            hexBox_,
+            componentBoxes_[2],
+            componentBoxes_[1],
+            componentBoxes_[0],
+            hexOption_,
+            rgbOption_,
+            swatch_,
+            getRowLabel_,
+            setRowLabel_};
 }
 
 void MainWindow::clipToStackingOrder() {
@@ -593,21 +761,7 @@ void MainWindow::clipToStackingOrder() {
                        optionRect.bottom - optionRect.top, TRUE);
         }
     }
-    // Front to back.
-    HWND const stack[] = {separatorLine_->handle(),
-                          getOutlineButton_,
-                          getFillButton_,
-                          setOutlineButton_,
-                          setFillButton_,
-                          hexBox_,
-                          componentBoxes_[2],
-                          componentBoxes_[1],
-                          componentBoxes_[0],
-                          hexOption_,
-                          rgbOption_,
-                          swatch_,
-                          getRowLabel_,
-                          setRowLabel_};
+    const auto stack = frontToBack();
     RECT rects[std::size(stack)];
     for (std::size_t i = 0; i < std::size(stack); ++i) {
         GetWindowRect(stack[i], &rects[i]);
