@@ -125,9 +125,9 @@ MainWindow::MainWindow() {
     twipsPerPixelY_ = twipsPerPixelX_;
     createControls();
     createMenu();
-    fitFont();
     ready_ = true;
     ApplyLayout(1);
+    fitFont();  // measures the boxes as placed
 }
 
 MainWindow::~MainWindow() {
@@ -163,10 +163,6 @@ void MainWindow::createControls() {
         HWND control =
             CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        if (lstrcmpW(cls, L"EDIT") == 0) {
-            // The boxes are narrow: thin margins keep six hex digits whole.
-            SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
-        }
         return control;
     };
     // Created in Tab order: the dialog keys move the focus along the order
@@ -590,6 +586,7 @@ void MainWindow::fitFont() {
     if (font == nullptr) {
         return;
     }
+    useFont(font);
     const std::vector<FitNeed> needs = textNeeds();
     int from = 0;
     {
@@ -605,15 +602,25 @@ void MainWindow::fitFont() {
             },
             from, kSmallestPixelSize, needs);
         if (HFONT fitted = CreateFontAtSize(face, size > 0 ? size : kSmallestPixelSize)) {
-            DeleteObject(font);
-            font = fitted;
+            useFont(fitted);
         }
     }
-    for (std::int16_t index = 1; index <= 3; ++index) {
-        for (const ControlPlacement& place : LayoutFor(index).controls) {
-            SendMessageW(control(place.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        }
+}
+
+void MainWindow::useFont(HFONT font) {
+    // Redrawn together afterwards: a control told to redraw at once paints
+    // through a plain device context, which wine does not clip to the
+    // region that leaves the overlapping neighbour in front alone.
+    for (const ControlPlacement& place : LayoutFor(1).controls) {
+        SendMessageW(control(place.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
+    // The boxes are narrow: without margins of their own (the platform
+    // keeps a pixel off the edge) six hex digits fit in a legible size. A
+    // new font sets a box's margins anew, so they follow it.
+    for (HWND box : {componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexBox_}) {
+        SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (font_ != nullptr) {
         DeleteObject(font_);
     }
@@ -622,12 +629,22 @@ void MainWindow::fitFont() {
 
 std::vector<FitNeed> MainWindow::textNeeds() const {
     // The frames the platform's controls draw around their text, at 96 dots
-    // per inch: a sunken box edge, the box margins set in createControls and
-    // the caret; a button's edge and focus rectangle; a radio button's circle
-    // and the gap after it.
+    // per inch: a sunken box edge; a button's edge and focus rectangle; a
+    // radio button's circle and the gap after it.
     const auto scaled = [this](int pixels) { return MulDiv(pixels, static_cast<int>(dpi_), 96); };
     const int boxEdge = scaled(2);
-    const int boxMargins = 2 * 1 + 1;
+    // Across, a box keeps its edges, its margins and what the platform adds
+    // to them off its text, the same for every width: read from a placed
+    // box. One more pixel for the caret behind the text.
+    RECT box{};
+    GetWindowRect(hexBox_, &box);
+    RECT format{};
+    SendMessageW(hexBox_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    int boxInset = (box.right - box.left) - (format.right - format.left);
+    if (box.right <= box.left || format.right <= format.left || boxInset < 0) {
+        boxInset = 2 * boxEdge + 2;  // a pixel off each edge
+    }
+    constexpr int kCaretWidth = 1;
     const int buttonFrame = scaled(3);
     const int radioIndent = scaled(17);
     const auto stack = frontToBack();
@@ -670,7 +687,7 @@ std::vector<FitNeed> MainWindow::textNeeds() const {
             if (own == hexBox_ || componentIndexOf(own) >= 0) {
                 need.maxCharacters = own == hexBox_ ? 6 : 3;
                 need.hexDigits = own == hexBox_;
-                need.roomWidth -= 2 * boxEdge + boxMargins;
+                need.roomWidth -= boxInset + kCaretWidth;
                 need.roomHeight -= 2 * boxEdge;
             } else if (place.caption.empty()) {
                 continue;
@@ -694,8 +711,8 @@ void MainWindow::useResolution(UINT dpi) {
     twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
     twipsPerPixelY_ = twipsPerPixelX_;
     separatorLine_->setFactors(twipsPerPixelX_, twipsPerPixelY_);
-    fitFont();
     ApplyLayout(layout_);
+    fitFont();
 }
 
 void MainWindow::ApplyLayout(std::int16_t index) {
@@ -721,7 +738,7 @@ void MainWindow::ApplyLayout(std::int16_t index) {
         CheckMenuItem(optionsMenu_, static_cast<UINT>(kMenuView1 + i - 1),
                       MF_BYCOMMAND | (i == layout_ ? MF_CHECKED : MF_UNCHECKED));
     }
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 std::array<HWND, MainWindow::kStackedControls> MainWindow::frontToBack() const {
@@ -742,12 +759,15 @@ std::array<HWND, MainWindow::kStackedControls> MainWindow::frontToBack() const {
 }
 
 void MainWindow::clipToStackingOrder() {
-    // The option buttons reach under the boxes to their right, whose part
-    // they would cover is empty: they end where the box begins. (A region
-    // would do as well, but the buttons repaint their focus through a plain
-    // device context, which wine does not clip to the region.)
+    // The option buttons reach under the boxes to their right, and the row
+    // captions under their Fill buttons, where they have nothing to show:
+    // they end where their neighbour begins. (A region would do as well,
+    // but the controls repaint through a plain device context, which wine
+    // does not clip to the region.)
     const std::pair<HWND, HWND> reachUnder[] = {{rgbOption_, componentBoxes_[0]},
-                                                {hexOption_, hexBox_}};
+                                                {hexOption_, hexBox_},
+                                                {getRowLabel_, getFillButton_},
+                                                {setRowLabel_, setFillButton_}};
     for (const auto& [option, box] : reachUnder) {
         RECT optionRect{};
         RECT boxRect{};

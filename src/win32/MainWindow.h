@@ -97,6 +97,8 @@ class MainWindow : public EditorView, public StartupWindow {
     // Gives every control the system's font at the window's resolution, or
     // the largest smaller size at which every text of the three layouts fits.
     void fitFont();
+    // Gives every control the font, which the window owns from here on.
+    void useFont(HFONT font);
     // The texts of the three layouts and the room each has, in pixels.
     std::vector<FitNeed> textNeeds() const;
     void placeTwips(HWND control, float left, float top, float width, float height);
