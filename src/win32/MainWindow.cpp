@@ -608,9 +608,7 @@ void MainWindow::fitFont() {
 }
 
 void MainWindow::useFont(HFONT font) {
-    // Redrawn together afterwards: a control told to redraw at once paints
-    // through a plain device context, which wine does not clip to the
-    // region that leaves the overlapping neighbour in front alone.
+    // The window is redrawn once, after every control has the font.
     for (const ControlPlacement& place : LayoutFor(1).controls) {
         SendMessageW(control(place.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
