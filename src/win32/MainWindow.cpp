@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "automation/UnreachableClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
+#include "text/CaretAfterRewrite.h"
 #include "text/WideText.h"
+#include "win32/GdiFontMeasure.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
 #include "win32/Twips.h"
+#include "win32/WindowDpi.h"
 #include "window/Layouts.h"
 #include "window/OnTop.h"
 
@@ -46,6 +51,9 @@ enum MenuId : int {
     kMenuView1 = 201,  // 201 to 203: the layouts 1 to 3
 };
 
+// Below this a text is no longer legible, fitting or not.
+constexpr int kSmallestPixelSize = 6;
+
 constexpr int kMinPosition = -32768;
 constexpr int kMaxPosition = 32767;
 
@@ -54,6 +62,13 @@ std::u16string WindowText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
     const int got = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
     return FromWide(text.data(), static_cast<std::size_t>(std::max(got, 0)));
+}
+
+TextSelection BoxSelection(HWND box) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
 }
 
 std::int16_t ShiftState() {
@@ -93,8 +108,9 @@ void RegisterWindowClass(WNDPROC proc) {
 }  // namespace
 
 MainWindow::MainWindow() {
-    twipsPerPixelX_ = ScreenTwipsPerPixelX();
-    twipsPerPixelY_ = ScreenTwipsPerPixelY();
+    // The controls' classes come from the common controls the manifest names.
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
     defaultFactory_ = std::make_unique<UnreachableClassFactory>();
     setClassFactory(*defaultFactory_);
 
@@ -104,11 +120,14 @@ MainWindow::MainWindow() {
     if (hwnd_ == nullptr) {
         return;
     }
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    dpi_ = WindowDpi(hwnd_);
+    twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
+    twipsPerPixelY_ = twipsPerPixelX_;
     createControls();
     createMenu();
     ready_ = true;
     ApplyLayout(1);
+    fitFont();  // measures the boxes as placed
 }
 
 MainWindow::~MainWindow() {
@@ -127,6 +146,9 @@ MainWindow::~MainWindow() {
     if (swatchBrush_ != nullptr) {
         DeleteObject(swatchBrush_);
     }
+    if (font_ != nullptr) {
+        DeleteObject(font_);  // no control is left to use it
+    }
 }
 
 void MainWindow::setClassFactory(ClassFactory& factory) {
@@ -141,11 +163,6 @@ void MainWindow::createControls() {
         HWND control =
             CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        if (lstrcmpW(cls, L"EDIT") == 0) {
-            // The boxes are narrow: thin margins keep six hex digits whole.
-            SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
-        }
         return control;
     };
     // Created in Tab order: the dialog keys move the focus along the order
@@ -307,6 +324,18 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                  (swatch.top + swatch.bottom) / 2);
             }
             return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another resolution (or its scale was
+            // changed): the same twips, converted anew, in a font made for it.
+            if (ready_) {
+                useResolution(LOWORD(wParam));
+                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+                if (suggested != nullptr) {
+                    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
+            return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd_);
             return 0;
@@ -433,12 +462,9 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
                 clickFocused_ = nullptr;
                 // The press placed the caret over the selection the focus
                 // handler made; a click that dragged nothing selects as Tab does.
-                DWORD start = 0;
-                DWORD end = 0;
-                SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                             reinterpret_cast<LPARAM>(&end));
+                const TextSelection selection = BoxSelection(box);
                 const int length = GetWindowTextLengthW(box);
-                if (start == end && length > 0) {
+                if (selection.start == selection.end && length > 0) {
                     SendMessageW(box, EM_SETSEL, 0, length);
                 }
             }
@@ -523,14 +549,12 @@ void MainWindow::placeTwips(HWND control, float left, float top, float width, fl
 
 void MainWindow::setClientSizeTwips(float width, float height) {
     RECT outer{0, 0, TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_)};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    AdjustWindowRectForDpi(outer, kWindowStyle, kWindowExStyle, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MainWindow::ApplyLayout(std::int16_t index) {
-    const Layout& layout = LayoutFor(index);
-    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
+HWND MainWindow::control(LayoutControl which) const {
     HWND const controls[kLayoutControlCount] = {getFillButton_,
                                                 getOutlineButton_,
                                                 setFillButton_,
@@ -545,8 +569,156 @@ void MainWindow::ApplyLayout(std::int16_t index) {
                                                 componentBoxes_[2],
                                                 hexBox_,
                                                 separatorLine_->handle()};
+    return controls[static_cast<int>(which)];
+}
+
+void MainWindow::fitFont() {
+    // The layouts' sizes are fixed in twips; the font is made to fit them,
+    // never the other way: shrunk where a caption or a box's widest text
+    // would touch the control in front of it or be cut off.
+    LOGFONTW face{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face);
+    // The system's font is made for the system's resolution, the window's
+    // monitor may have another.
+    face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi_), static_cast<int>(SystemDpi()));
+    face.lfWidth = 0;
+    HFONT font = CreateFontIndirectW(&face);
+    if (font == nullptr) {
+        return;
+    }
+    useFont(font);
+    const std::vector<FitNeed> needs = textNeeds();
+    int from = 0;
+    {
+        const GdiFontMeasure measure(font);
+        if (FitRatio(measure, needs) < 1) {
+            from = measure.pixelSize();
+        }
+    }
+    if (from > 0) {
+        const int size = LargestFittingSize(
+            [&face](int pixelSize) {
+                return std::make_unique<GdiFontMeasure>(CreateFontAtSize(face, pixelSize), true);
+            },
+            from, kSmallestPixelSize, needs);
+        if (HFONT fitted = CreateFontAtSize(face, size > 0 ? size : kSmallestPixelSize)) {
+            useFont(fitted);
+        }
+    }
+}
+
+void MainWindow::useFont(HFONT font) {
+    // The window is redrawn once, after every control has the font.
+    for (const ControlPlacement& place : LayoutFor(1).controls) {
+        SendMessageW(control(place.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    // The boxes are narrow: without margins of their own (the platform
+    // keeps a pixel off the edge) six hex digits fit in a legible size. A
+    // new font sets a box's margins anew, so they follow it.
+    for (HWND box : {componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexBox_}) {
+        SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    font_ = font;
+}
+
+std::vector<FitNeed> MainWindow::textNeeds() const {
+    // The frames the platform's controls draw around their text, at 96 dots
+    // per inch: a sunken box edge; a button's edge and focus rectangle; a
+    // radio button's circle and the gap after it.
+    const auto scaled = [this](int pixels) { return MulDiv(pixels, static_cast<int>(dpi_), 96); };
+    const int boxEdge = scaled(2);
+    // Across, a box keeps its edges, its margins and what the platform adds
+    // to them off its text, the same for every width: read from a placed
+    // box. One more pixel for the caret behind the text.
+    RECT box{};
+    GetWindowRect(hexBox_, &box);
+    RECT format{};
+    SendMessageW(hexBox_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    int boxInset = (box.right - box.left) - (format.right - format.left);
+    if (box.right <= box.left || format.right <= format.left || boxInset < 0) {
+        boxInset = 2 * boxEdge + 2;  // a pixel off each edge
+    }
+    constexpr int kCaretWidth = 1;
+    const int buttonFrame = scaled(3);
+    const int radioIndent = scaled(17);
+    const auto stack = frontToBack();
+    std::vector<FitNeed> needs;
+    for (std::int16_t index = 1; index <= 3; ++index) {
+        const Layout& layout = LayoutFor(index);
+        const auto pixels = [this](const ControlPlacement& place) {
+            const int left = TwipsToPixels(place.left, twipsPerPixelX_);
+            const int top = TwipsToPixels(place.top, twipsPerPixelY_);
+            return RECT{left, top, left + TwipsToPixels(place.width, twipsPerPixelX_),
+                        top + TwipsToPixels(place.height, twipsPerPixelY_)};
+        };
+        const auto rectOf = [&](HWND hwnd) {
+            for (const ControlPlacement& place : layout.controls) {
+                if (control(place.control) == hwnd) {
+                    return pixels(place);
+                }
+            }
+            return RECT{};
+        };
+        for (const ControlPlacement& place : layout.controls) {
+            HWND const own = control(place.control);
+            const RECT rect = pixels(place);
+            // Cut where a control in front reaches over it from the right,
+            // with a pixel of space before it.
+            int right = rect.right;
+            for (HWND front : stack) {
+                if (front == own) {
+                    break;
+                }
+                const RECT other = rectOf(front);
+                RECT shared;
+                if (IntersectRect(&shared, &rect, &other) && other.left > rect.left) {
+                    right = std::min(right, static_cast<int>(other.left) - 1);
+                }
+            }
+            FitNeed need;
+            need.roomWidth = right - rect.left;
+            need.roomHeight = rect.bottom - rect.top;
+            if (own == hexBox_ || componentIndexOf(own) >= 0) {
+                need.maxCharacters = own == hexBox_ ? 6 : 3;
+                need.hexDigits = own == hexBox_;
+                need.roomWidth -= boxInset + kCaretWidth;
+                need.roomHeight -= 2 * boxEdge;
+            } else if (place.caption.empty()) {
+                continue;
+            } else {
+                need.text = std::u16string(place.caption);
+                if (own == rgbOption_ || own == hexOption_) {
+                    need.roomWidth -= radioIndent;
+                } else if (own != getRowLabel_ && own != setRowLabel_) {
+                    need.roomWidth -= 2 * buttonFrame;
+                    need.roomHeight -= 2 * buttonFrame;
+                }
+            }
+            needs.push_back(std::move(need));
+        }
+    }
+    return needs;
+}
+
+void MainWindow::useResolution(UINT dpi) {
+    dpi_ = dpi > 0 ? dpi : SystemDpi();
+    twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
+    twipsPerPixelY_ = twipsPerPixelX_;
+    separatorLine_->setFactors(twipsPerPixelX_, twipsPerPixelY_);
+    ApplyLayout(layout_);
+    fitFont();
+}
+
+void MainWindow::ApplyLayout(std::int16_t index) {
+    layout_ = EffectiveLayoutIndex(index);
+    const Layout& layout = LayoutFor(index);
+    setClientSizeTwips(layout.clientWidth, layout.clientHeight);
     for (const ControlPlacement& place : layout.controls) {
-        HWND control = controls[static_cast<int>(place.control)];
+        HWND control = this->control(place.control);
         if (!place.caption.empty()) {
             SetWindowTextW(control, ToWide(place.caption).c_str());
         }
@@ -560,21 +732,40 @@ void MainWindow::ApplyLayout(std::int16_t index) {
         ShowWindow(control, SW_SHOWNA);
     }
     clipToStackingOrder();
-    const std::int16_t checked = EffectiveLayoutIndex(index);
     for (int i = 1; i <= 3; ++i) {
         CheckMenuItem(optionsMenu_, static_cast<UINT>(kMenuView1 + i - 1),
-                      MF_BYCOMMAND | (i == checked ? MF_CHECKED : MF_UNCHECKED));
+                      MF_BYCOMMAND | (i == layout_ ? MF_CHECKED : MF_UNCHECKED));
     }
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+std::array<HWND, MainWindow::kStackedControls> MainWindow::frontToBack() const {
+    return {separatorLine_->handle(),
+            getOutlineButton_,
+            getFillButton_,
+            setOutlineButton_,
+            setFillButton_,
+            hexBox_,
+            componentBoxes_[2],
+            componentBoxes_[1],
+            componentBoxes_[0],
+            hexOption_,
+            rgbOption_,
+            swatch_,
+            getRowLabel_,
+            setRowLabel_};
 }
 
 void MainWindow::clipToStackingOrder() {
-    // The option buttons reach under the boxes to their right, whose part
-    // they would cover is empty: they end where the box begins. (A region
-    // would do as well, but the buttons repaint their focus through a plain
-    // device context, which wine does not clip to the region.)
+    // The option buttons reach under the boxes to their right, and the row
+    // captions under their Fill buttons, where they have nothing to show:
+    // they end where their neighbour begins. (A region would do as well,
+    // but the controls repaint through a plain device context, which wine
+    // does not clip to the region.)
     const std::pair<HWND, HWND> reachUnder[] = {{rgbOption_, componentBoxes_[0]},
-                                                {hexOption_, hexBox_}};
+                                                {hexOption_, hexBox_},
+                                                {getRowLabel_, getFillButton_},
+                                                {setRowLabel_, setFillButton_}};
     for (const auto& [option, box] : reachUnder) {
         RECT optionRect{};
         RECT boxRect{};
@@ -588,21 +779,7 @@ void MainWindow::clipToStackingOrder() {
                        optionRect.bottom - optionRect.top, TRUE);
         }
     }
-    // Front to back.
-    HWND const stack[] = {separatorLine_->handle(),
-                          getOutlineButton_,
-                          getFillButton_,
-                          setOutlineButton_,
-                          setFillButton_,
-                          hexBox_,
-                          componentBoxes_[2],
-                          componentBoxes_[1],
-                          componentBoxes_[0],
-                          hexOption_,
-                          rgbOption_,
-                          swatch_,
-                          getRowLabel_,
-                          setRowLabel_};
+    const auto stack = frontToBack();
     RECT rects[std::size(stack)];
     for (std::size_t i = 0; i < std::size(stack); ++i) {
         GetWindowRect(stack[i], &rects[i]);
@@ -685,21 +862,32 @@ bool MainWindow::isOwnControl(HWND window) const {
 void MainWindow::writeBox(HWND box, std::u16string_view text) {
     // The box would announce even an identical text as a change; only a
     // real change counts, and its handler runs right here inside the write.
-    if (WindowText(box) == text) {
+    const std::u16string before = WindowText(box);
+    if (before == text) {
         return;
     }
+    // A text set from code puts the box's caret at the front; in the box the
+    // user is editing, the caret and selection are carried through instead.
+    const bool editing = GetFocus() == box;
+    const TextSelection selection = editing ? BoxSelection(box) : TextSelection{};
     HWND const outer = writing_;
     writing_ = box;
     SetWindowTextW(box, ToWide(text).c_str());
     writing_ = outer;
-    if (!ready_) {
-        return;
+    if (ready_) {
+        const int component = componentIndexOf(box);
+        if (component >= 0) {
+            editor_.componentChange(component);
+        } else {
+            editor_.hexChange();
+        }
     }
-    const int component = componentIndexOf(box);
-    if (component >= 0) {
-        editor_.componentChange(component);
-    } else {
-        editor_.hexChange();
+    if (editing) {
+        // The handler may have rewritten the box again: mapped from what the
+        // user's edit left to what the box holds now.
+        const TextSelection mapped = SelectionAfterRewrite(before, WindowText(box), selection);
+        SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(mapped.start),
+                     static_cast<LPARAM>(mapped.end));
     }
 }
 

@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
 #include "startup/StartupWindow.h"
+#include "window/FittingSize.h"
+#include "window/Layouts.h"
 
 namespace tintwick {
 
@@ -19,9 +22,11 @@ class SwatchPickerWin;
 
 // The program's only window on Windows, built from the platform's own
 // controls: the color editor, the Get and Set buttons and the hidden options
-// menu. All places and sizes are twips, converted with the screen's twips per
-// pixel. Texts written from code raise the box's change handler at once and
-// only when the text really changes; the focus handlers run only for moves
+// menu. All places and sizes are twips, converted at the resolution of the
+// monitor the window is on, and again when it moves to a monitor of another
+// resolution; the font is made smaller where a text would not fit them.
+// Texts written from code raise the box's change handler at once and only
+// when the text really changes; the focus handlers run only for moves
 // between the window's own controls.
 class MainWindow : public EditorView, public StartupWindow {
   public:
@@ -86,11 +91,23 @@ class MainWindow : public EditorView, public StartupWindow {
     void popUpOptionsMenu(int x, int y);
     void handleCommand(int id, int code);
     void exchangeClicked(bool isFill, bool isSet);
+    HWND control(LayoutControl which) const;
+    // Converts at a new resolution and lays the window out again.
+    void useResolution(UINT dpi);
+    // Gives every control the system's font at the window's resolution, or
+    // the largest smaller size at which every text of the three layouts fits.
+    void fitFont();
+    // Gives every control the font, which the window owns from here on.
+    void useFont(HFONT font);
+    // The texts of the three layouts and the room each has, in pixels.
+    std::vector<FitNeed> textNeeds() const;
     void placeTwips(HWND control, float left, float top, float width, float height);
     void setClientSizeTwips(float width, float height);
     // Where controls overlap, the one in front keeps the shared part: each
     // control's visible and clickable region leaves out its front neighbours.
     void clipToStackingOrder();
+    static constexpr std::size_t kStackedControls = 14;
+    std::array<HWND, kStackedControls> frontToBack() const;
     void moveOuterEdge(const int* left, const int* top);
     int componentIndexOf(HWND box) const;
     bool isOwnControl(HWND window) const;
@@ -101,6 +118,8 @@ class MainWindow : public EditorView, public StartupWindow {
     void addSwatchToolTip();
 
     HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
+    std::int16_t layout_ = 1;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
     ColorEditor editor_{*this};
@@ -123,7 +142,7 @@ class MainWindow : public EditorView, public StartupWindow {
     HBRUSH swatchBrush_ = nullptr;
     std::unique_ptr<SwatchPickerWin> swatchPicker_;  // the screen color pick on the swatch
     HWND swatchTip_ = nullptr;
-    HFONT font_ = nullptr;
+    HFONT font_ = nullptr;  // owned
 
     // The box being written from code: its own change notice is not the
     // user's edit, and the handler is run by the write itself.

@@ -25,6 +25,11 @@ class SeparatorLine : public SeparatorTwips {
     SeparatorLine& operator=(const SeparatorLine&) = delete;
 
     HWND handle() const { return hwnd_; }
+    // For a new resolution; the next placement converts with them.
+    void setFactors(float twipsPerPixelX, float twipsPerPixelY) {
+        factorX_ = twipsPerPixelX;
+        factorY_ = twipsPerPixelY;
+    }
 
     Orientation orientation() const {
         return isVertical() ? Orientation::Vertical : Orientation::Horizontal;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <windows.h>
+
 #include "controls/TwipsPerPixel.h"  // TwipsToPixels, shared with the Qt window
 
 namespace tintwick {
 
-// The screen's twips per pixel (1440 / dots per inch), across and down; 15
-// when the screen reports no usable resolution.
-float ScreenTwipsPerPixelX();
-float ScreenTwipsPerPixelY();
+// Twips per pixel at a resolution in dots per inch (1440 / dpi); 15, as at
+// 96 dots per inch, for a resolution of 0.
+float TwipsPerPixelAt(UINT dpi);
 
 }  // namespace tintwick

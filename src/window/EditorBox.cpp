@@ -7,38 +7,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "text/CaretAfterRewrite.h"
 #include "text/PastedText.h"
 
 namespace tintwick {
 
 EditorBox::EditorBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
     setAcceptDrops(false);
-}
-
-int CaretAfterRewrite(const QString& before, const QString& after, int caret) {
-    const int oldLength = static_cast<int>(before.size());
-    const int newLength = static_cast<int>(after.size());
-    int prefix = 0;
-    while (prefix < oldLength && prefix < newLength && before[prefix] == after[prefix]) {
-        ++prefix;
-    }
-    int suffix = 0;
-    while (suffix < oldLength - prefix && suffix < newLength - prefix &&
-           before[oldLength - 1 - suffix] == after[newLength - 1 - suffix]) {
-        ++suffix;
-    }
-    if (caret < prefix) {
-        return caret;
-    }
-    if (caret > oldLength - suffix) {
-        return caret - (oldLength - newLength);
-    }
-    // In the rewritten stretch or at its edge, where the user's edit was:
-    // after what the rewrite put there, as if it had been typed.
-    return newLength - suffix;
 }
 
 void EditorBox::writeText(const QString& text) {
@@ -54,7 +32,11 @@ void EditorBox::writeText(const QString& text) {
     setText(text);  // raises the change, nested, before it returns
     // A nested write may have rewritten the box again; map from what the
     // user's edit left to what the box holds now.
-    setCursorPosition(CaretAfterRewrite(before, this->text(), caret));
+    const QString after = this->text();
+    setCursorPosition(CaretAfterRewrite(
+        std::u16string_view(reinterpret_cast<const char16_t*>(before.utf16()), before.size()),
+        std::u16string_view(reinterpret_cast<const char16_t*>(after.utf16()), after.size()),
+        caret));
 }
 
 void EditorBox::focusInEvent(QFocusEvent* event) {

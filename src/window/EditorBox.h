@@ -62,9 +62,4 @@ class EditorBox : public QLineEdit {
     QPoint pressAt_;
 };
 
-// Where the caret goes when `before` is replaced by `after` while it stood
-// at `caret`: unchanged ahead of the rewritten stretch, the same distance
-// from the end behind it, and after the new text when it stood in it.
-int CaretAfterRewrite(const QString& before, const QString& after, int caret);
-
 }  // namespace tintwick

@@ -9,7 +9,9 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
-#include <limits>
+#include <memory>
+
+#include "window/FittingSize.h"
 
 namespace tintwick {
 namespace {
@@ -25,9 +27,6 @@ constexpr int kLegiblePixelSize = 10;
 // Sans families whose glyph overhangs are modest (Liberation Sans and its
 // clones claim nearly as much as DejaVu Sans), most common first.
 constexpr const char* kFallbackFamilies[] = {"Nimbus Sans", "FreeSans", "Arial", "Helvetica"};
-
-const QString kDecimalDigits = QStringLiteral("0123456789");
-const QString kHexDigits = QStringLiteral("0123456789ABCDEFabcdef");
 
 }  // namespace
 
@@ -63,74 +62,65 @@ QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& cover
 
 namespace {
 
-// The widest character of `alphabet` in `font`.
-QChar WidestCharacter(const QFont& font, const QString& alphabet) {
-    const QFontMetricsF metrics(font);
-    QChar widest = alphabet.front();
-    for (const QChar c : alphabet) {
-        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) {
-            widest = c;
-        }
+// A Qt font at its size.
+class QtFontMeasure : public FontMeasure {
+  public:
+    explicit QtFontMeasure(const QFont& font) : metrics_(font), exact_(font) {}
+
+    int advance(std::u16string_view text) const override {
+        return metrics_.horizontalAdvance(ToQString(text));
     }
-    return widest;
+    int inkWidth(std::u16string_view text) const override {
+        return metrics_.boundingRect(ToQString(text)).width();
+    }
+    double characterAdvance(char16_t character) const override {
+        return exact_.horizontalAdvance(QChar(character));
+    }
+    int capHeight() const override { return metrics_.capHeight(); }
+    // Qt knows the whole font's overhangs only.
+    int overhangs(std::u16string_view /*alphabet*/) const override {
+        return std::max(0, -metrics_.minLeftBearing()) + std::max(0, -metrics_.minRightBearing());
+    }
+
+  private:
+    static QString ToQString(std::u16string_view text) {
+        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    }
+
+    QFontMetrics metrics_;
+    QFontMetricsF exact_;
+};
+
+std::vector<FitNeed> ToFitNeeds(const std::vector<TextNeed>& needs) {
+    std::vector<FitNeed> out;
+    out.reserve(needs.size());
+    for (const TextNeed& need : needs) {
+        out.push_back({need.text.toStdU16String(), need.room.width(), need.room.height(),
+                       need.maxCharacters, need.hexDigits});
+    }
+    return out;
 }
 
-// How much room the tightest text has in `font`, as room over need: 1 or
-// more when every text fits.
-double FitRatio(const QFont& font, const std::vector<TextNeed>& needs) {
-    const QFontMetrics metrics(font);
-    // A line edit shows its text whole, wherever the caret has been, only
-    // when the text and the font's widest glyph overhangs either side fit its
-    // line; otherwise it scrolls and may cut off the first digit.
-    const int overhangs =
-        std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
-    const QChar widestDecimal = WidestCharacter(font, kDecimalDigits);
-    const QChar widestHex = WidestCharacter(font, kHexDigits);
-    double ratio = std::numeric_limits<double>::infinity();
-    const auto within = [&ratio](int room, int need) {
-        if (need > 0) {
-            ratio = std::min(ratio, static_cast<double>(room) / need);
-        }
-    };
-    for (const TextNeed& need : needs) {
-        const QString text =
-            need.maxCharacters > 0
-                ? QString(need.maxCharacters, need.hexDigits ? widestHex : widestDecimal)
-                : need.text;
-        if (text.isEmpty()) {
-            continue;
-        }
-        within(need.room.width(),
-               metrics.horizontalAdvance(text) + (need.maxCharacters > 0 ? overhangs : 0));
-        within(need.room.width(), metrics.boundingRect(text).width());
-        within(need.room.height(), metrics.capHeight());
-    }
-    return ratio;
+double FitRatio(const QFont& font, const std::vector<FitNeed>& needs) {
+    return FitRatio(QtFontMeasure(font), needs);
 }
 
 // The largest pixel size, from `from` down to the floor, at which `font`
-// fits; 0 when none does. Text grows in proportion to the size, so one
-// measurement tells where to look, and loading a face at every size in
-// between (a few milliseconds each) is spared.
-int LargestFittingSize(QFont font, int from, const std::vector<TextNeed>& needs) {
-    font.setPixelSize(from);
-    const double ratio = FitRatio(font, needs);
-    if (ratio >= 1) {
-        return from;
-    }
-    for (int size = std::min(from - 1, static_cast<int>(from * ratio) + 1);
-         size >= kSmallestPixelSize; --size) {
-        font.setPixelSize(size);
-        if (FitRatio(font, needs) >= 1) {
-            return size;
-        }
-    }
-    return 0;
+// fits; 0 when none does.
+int LargestFittingSize(const QFont& font, int from, const std::vector<FitNeed>& needs) {
+    return LargestFittingSize(
+        [&font](int size) {
+            QFont sized = font;
+            sized.setPixelSize(size);
+            return std::make_unique<QtFontMeasure>(sized);
+        },
+        from, kSmallestPixelSize, needs);
 }
 
 }  // namespace
 
-QFont FittingFont(const QFont& base, const std::vector<TextNeed>& needs) {
+QFont FittingFont(const QFont& base, const std::vector<TextNeed>& textNeeds) {
+    const std::vector<FitNeed> needs = ToFitNeeds(textNeeds);
     const double ratio = FitRatio(base, needs);
     if (ratio >= 1) {
         return base;

@@ -13,11 +13,9 @@
 #include <memory>
 
 #include "WidgetChild.h"
-#include "window/EditorBox.h"
 #include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
-using tintwick::CaretAfterRewrite;
 using tintwick::MainWindow;
 using tintwick::MessageBox;
 
@@ -205,36 +203,6 @@ class PointerAndKeysTest : public QObject {
         QCOMPARE(box(0)->text(), QStringLiteral("255"));
         QCOMPARE(box(0)->cursorPosition(), 3);
         QVERIFY(shown.isEmpty());
-    }
-
-    void caretAfterRewrite_data() {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("after");
-        QTest::addColumn<int>("caret");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("clamped") << "300"
-                                 << "255" << 3 << 3;
-        QTest::newRow("emptied box becomes 0") << ""
-                                               << "0" << 0 << 1;
-        QTest::newRow("letter after 12 refused") << "12q"
-                                                 << "12" << 3 << 2;
-        QTest::newRow("leading zero dropped") << "01"
-                                              << "1" << 2 << 1;
-        QTest::newRow("# in front removed") << "#AABB"
-                                            << "AABB" << 1 << 0;
-        QTest::newRow("# in the middle, caret behind") << "AA#BB"
-                                                       << "AABB" << 5 << 4;
-        QTest::newRow("caret ahead of the change") << "AAB#B"
-                                                   << "AABB" << 1 << 1;
-        QTest::newRow("invalid text rebuilt") << "FFG"
-                                              << "FF0000" << 3 << 6;
-    }
-    void caretAfterRewrite() {
-        QFETCH(QString, before);
-        QFETCH(QString, after);
-        QFETCH(int, caret);
-        QFETCH(int, expected);
-        QCOMPARE(CaretAfterRewrite(before, after, caret), expected);
     }
 
     void theBoxesTakeNoDrops() {

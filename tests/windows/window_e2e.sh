@@ -150,6 +150,19 @@ xdotool type --delay 40 "1234"; sleep 0.2
 refresh
 expect txtC2 123 "a fourth character is refused"
 expect txtHex FFFF7B "the hex box follows"
+# A rewrite while typing leaves the caret where the user was typing, not at
+# the front of the box. (A click into the box that has the focus would only
+# move the caret: each case comes from the green box.)
+click_control txtC1
+click_control txtC2
+xdotool type --delay 40 "5"; xdotool key BackSpace; xdotool type --delay 40 "7"; sleep 0.3
+refresh
+expect txtC2 7 "5, BackSpace, 7 gives 7: the caret stays behind the 0 the empty box became"
+click_control txtC1
+click_control txtC2
+xdotool type --delay 40 "12a3"; sleep 0.3
+refresh
+expect txtC2 123 "12a3 gives 123: the caret stays where the refused letter was"
 # The dialog keys stop at the checked option of a group only, so Tab goes
 # past the unchecked Hex option straight into the hex box.
 xdotool key Tab; sleep 0.2
@@ -157,6 +170,11 @@ refresh
 expect focus txtHex "Tab goes on to the hex box"
 expect hexmode 1 "focus in the hex box selects hex mode"
 expect selection 0,6 "Tab into the hex box selects its text"
+xdotool type --delay 40 "FF#8000"; xdotool key Tab; sleep 0.3
+refresh
+expect txtHex FF8000 "FF#8000 then Tab gives FF8000: the caret stays where the # was"
+expect txtC1 128 "and green follows"
+xdotool key shift+Tab; sleep 0.2
 xdotool type --delay 40 "#00ff00"; sleep 0.3
 refresh
 expect txtC1 255 "#00ff00 gives green 255"
