@@ -1,7 +1,10 @@
 // The color exchange over COM against the stand-in drawing application in
 // its own process (tintwick-comhost, registered in wine's prefix), checked
 // against the same exchange run in-process on the same document; then the
-// failures that come over COM.
+// failures that come over COM. The stand-in declares its members as the
+// drawing application's type library does. With TINTWICK_COMHOST_IDENTIFIERS
+// set to "published" the tests expect it registered under the host's
+// published identifiers only (tintwick-comhost /RegServer /published).
 #include <windows.h>
 
 #include <oleauto.h>
@@ -9,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <sstream>
+#include <string_view>
 
 #include "ExchangeOutcome.h"
 #include "StandInHost.h"
@@ -39,6 +44,23 @@ BSTR Bstr(const wchar_t* text) {
     return SysAllocString(text);
 }
 
+bool PublishedIdentifiers() {
+    const char* identifiers = std::getenv("TINTWICK_COMHOST_IDENTIFIERS");
+    return identifiers != nullptr && std::string_view(identifiers) == "published";
+}
+
+// The identifier the stand-in answers an interface under in this run.
+Guid Registered(const Guid& interfaceId) {
+    return PublishedIdentifiers() ? PublishedInterfaceOf(interfaceId).value() : interfaceId;
+}
+
+// Whether the application's class and its ProgID are registered.
+HRESULT ClassRegistered(const Guid& classId) {
+    ComPtr<IUnknown> object;
+    return CoCreateInstance(ToComGuid(classId), nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                            reinterpret_cast<void**>(object.GetAddressOf()));
+}
+
 Outcome RunExchange(ClassFactory& factory, Button button, bool rgbMode) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30, rgbMode);
@@ -64,6 +86,17 @@ class ComExchangeTest : public ::testing::Test {
             }
         }
         ASSERT_EQ(hr, S_OK) << "tintwick-comhost is not registered in this wine prefix";
+        // The run's identifiers are really the only ones registered, so that
+        // an exchange that passes has taken the way they leave it.
+        CLSID named{};
+        const HRESULT progId = CLSIDFromProgID(ToWide(kApplicationProgId).c_str(), &named);
+        if (PublishedIdentifiers()) {
+            ASSERT_EQ(progId, S_OK);
+            ASSERT_EQ(ClassRegistered(kApplicationClass), REGDB_E_CLASSNOTREG);
+            ASSERT_EQ(ClassRegistered(kColorClass), REGDB_E_CLASSNOTREG);
+        } else {
+            ASSERT_NE(progId, S_OK);
+        }
     }
 
     void load(const char* scenario) {
@@ -120,6 +153,66 @@ TEST_F(ComExchangeTest, EveryButtonOverEveryScenarioMatchesTheInProcessHost) {
             }
         }
     }
+}
+
+TEST_F(ComExchangeTest, TheHeldApplicationKeepsAnsweringAfterANewDocument) {
+    load("one");
+    ComClassFactory factory;
+    FakeExchangeEditor editor;
+    editor.show(10, 20, 30);
+    ColorExchange exchange(factory, editor);
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kGet).ok());
+    HostResult<ObjectRef> oldDocument =
+        std::dynamic_pointer_cast<ApplicationInterface>(
+            factory.createInstance(kApplicationClass, kApplicationInterface).value())
+            ->CurrentDocument();
+    ASSERT_TRUE(oldDocument.ok());
+
+    // A new document in place of the old one before every click: the
+    // application held since the first click is the host's, not the old
+    // document's.
+    for (const Button& button : kButtons) {
+        SCOPED_TRACE(button.name);
+        load("three-models");
+        ASSERT_TRUE(exchange.holdsApplication());
+        const Outcome expected = InProcess("three-models", button);
+        editor.show(10, 20, 30);
+        Outcome got;
+        Finish(got, exchange.ExchangeColor(button.isFill, button.isSet), exchange, editor);
+        EXPECT_TRUE(got.ok) << Narrow(got.reason);
+        // The same steps but the application's creation.
+        EXPECT_EQ(got.steps, expected.steps - 1);
+        EXPECT_EQ(got.boxes, expected.boxes);
+        EXPECT_EQ(shapes(), expected.shapes);
+    }
+    // The old document itself is gone with its window, and says so.
+    HostResult<std::shared_ptr<DocumentInterface>> document =
+        QueryAs<DocumentInterface>(*oldDocument.value());
+    ASSERT_TRUE(document.ok());
+    HostResult<std::shared_ptr<ShapeCollectionInterface>> shapesOfOld =
+        document.value()->SelectedShapes();
+    EXPECT_FALSE(shapesOfOld.ok());
+}
+
+TEST_F(ComExchangeTest, AReadIsFoundByNameWhetherDeclaredAsAPropertyOrAMethod) {
+    load("three-models");
+    ComClassFactory factory;
+    auto application = std::dynamic_pointer_cast<ApplicationInterface>(
+        factory.createInstance(kApplicationClass, kApplicationInterface).value());
+    ASSERT_TRUE(application);
+    HostResult<ObjectRef> document = application->CurrentDocument();
+    ASSERT_TRUE(document.ok());
+    // Selection is declared as a method, SelectionRange as a property get.
+    for (const char16_t* member : {u"Selection", u"SelectionRange"}) {
+        SCOPED_TRACE(Narrow(member));
+        HostResult<Variant> read = document.value()->invoke(member, {});
+        ASSERT_TRUE(read.ok()) << Narrow(read.failure().reason);
+        EXPECT_NE(std::get_if<ObjectRef>(&read.value()), nullptr);
+    }
+    HostResult<Variant> range = document.value()->invoke(u"SelectionRange", {});
+    HostResult<Variant> count = std::get<ObjectRef>(range.value())->invoke(u"Count", {});
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(count.value(), Variant(std::int32_t{3}));
 }
 
 std::wstring LongReason() {
@@ -252,17 +345,43 @@ TEST_F(ComExchangeTest, AServerKilledInTheMiddleOfASetIsAHostGoneAndTheNextClick
     EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
 }
 
-TEST(HostMemberNames, EveryRoleHasItsMemberInTheRegisteredTypeInformation) {
+// The stand-in's type library declares each member the exchange uses as the
+// member table says the host's does: kind, DISPID and parameters.
+TEST(HostMemberNames, TheRegisteredTypeInformationDeclaresEveryMemberAsTheTableSays) {
     ComSession com;
-    for (const HostMember& member : AllHostMembers()) {
+    std::vector<HostMember> members(AllHostMembers().begin(), AllHostMembers().end());
+    members.push_back(CollectionEnumeratorMember());
+    members.push_back(CollectionItemMember());
+    members.push_back(CreateColorMember());
+    for (const HostMember& member : members) {
         SCOPED_TRACE(Narrow(member.role));
-        ComPtr<ITypeInfo> info = InterfaceTypeInfo(member.interfaceId);
+        EXPECT_NE(member.checkedAgainst.find(u"VGCore"), std::u16string_view::npos);
+        ComPtr<ITypeInfo> info = InterfaceTypeInfo(Registered(member.interfaceId));
         ASSERT_TRUE(info);
-        const std::wstring name = ToWide(member.name);
-        LPOLESTR names[] = {const_cast<wchar_t*>(name.c_str())};
-        MEMBERID id = MEMBERID_NIL;
-        EXPECT_EQ(info->GetIDsOfNames(names, 1, &id), S_OK);
+        const INVOKEKIND kind = member.kind == MemberKind::PropertyGet   ? INVOKE_PROPERTYGET
+                                : member.kind == MemberKind::PropertyPut ? INVOKE_PROPERTYPUT
+                                                                         : INVOKE_FUNC;
+        TypedMember found;
+        ASSERT_TRUE(FindTypedMember(*info.Get(), member.name, kind, found));
+        EXPECT_EQ(found.memberId, member.dispatchId);
+        EXPECT_EQ(found.kind, kind);
     }
+}
+
+// Looking a member up follows the interface's bases, and the kind counts.
+TEST(HostMemberNames, AMemberIsLookedUpInTheBaseInterfacesAndByItsKind) {
+    ComSession com;
+    ComPtr<ITypeInfo> info = InterfaceTypeInfo(Registered(kDocumentInterface));
+    ASSERT_TRUE(info);
+    TypedMember found;
+    EXPECT_TRUE(FindTypedMember(*info.Get(), u"AddRef", INVOKE_FUNC, found));  // IUnknown's
+    EXPECT_TRUE(FindTypedMember(*info.Get(), u"GetIDsOfNames", INVOKE_FUNC, found));
+    EXPECT_FALSE(FindTypedMember(*info.Get(), u"Selection", INVOKE_PROPERTYGET, found));
+    ASSERT_TRUE(
+        FindTypedMember(*info.Get(), u"selection", INVOKE_PROPERTYGET | INVOKE_FUNC, found));
+    EXPECT_EQ(found.kind, INVOKE_FUNC);
+    EXPECT_EQ(found.parameterCount, 0);
+    EXPECT_FALSE(FindTypedMember(*info.Get(), u"Nothing", INVOKE_FUNC, found));
 }
 
 }  // namespace
