@@ -215,6 +215,29 @@ TEST_F(ComExchangeTest, AReadIsFoundByNameWhetherDeclaredAsAPropertyOrAMethod) {
     EXPECT_EQ(count.value(), Variant(std::int32_t{3}));
 }
 
+// Where no colour class is registered the application makes the working
+// colour; a refusal there ends the exchange with the host's reason.
+TEST_F(ComExchangeTest, TheWorkingColorComesFromTheApplicationOnlyWhereNoColorClassIsRegistered) {
+    load("one");
+    BSTR member = Bstr(L"CreateColor");
+    BSTR reason = Bstr(L"no colors today");
+    ASSERT_EQ(control->FailOn(member, 1, reason), S_OK);
+    SysFreeString(member);
+    SysFreeString(reason);
+    ComClassFactory factory;
+    const Outcome got = RunExchange(factory, kGetFill, true);
+    if (!PublishedIdentifiers()) {
+        EXPECT_TRUE(got.ok) << Narrow(got.reason);
+        return;
+    }
+    ASSERT_FALSE(got.ok);
+    EXPECT_FALSE(got.hostGone);
+    EXPECT_EQ(got.failedOperation, u"CreateObject");
+    EXPECT_EQ(got.reason, u"no colors today");
+    EXPECT_EQ(got.boxes, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
+    EXPECT_EQ(liveObjects(), 0);
+}
+
 std::wstring LongReason() {
     std::wstring reason = L"first line\r\nsecond\tline ";
     reason.append(500, L'x');
