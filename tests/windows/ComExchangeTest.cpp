@@ -368,6 +368,55 @@ TEST_F(ComExchangeTest, AServerKilledInTheMiddleOfASetIsAHostGoneAndTheNextClick
     EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"10", u"20", u"30"}));
 }
 
+// The published registration would overwrite the drawing application's own
+// one on a machine where it is installed; the stand-in leaves that alone.
+TEST_F(ComExchangeTest, ThePublishedRegistrationLeavesAnotherProgramsTypeLibraryAlone) {
+#ifdef _WIN64
+    const wchar_t* platform = L"win64";
+#else
+    const wchar_t* platform = L"win32";
+#endif
+    const std::wstring library = L"TypeLib\\" + ToWide(GuidText(kPublishedTypeLibrary)) + L"\\e.0";
+    const std::wstring key = library + L"\\0\\" + platform;
+    const std::wstring foreign = L"C:\\Program Files\\Host\\VGCoreAuto.tlb";
+    ASSERT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, foreign.c_str(),
+                           static_cast<DWORD>((foreign.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    // The server's program, as COM starts it.
+    wchar_t server[MAX_PATH * 2] = {};
+    LONG size = sizeof(server);
+    ASSERT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT,
+                             (L"CLSID\\" + ToWide(GuidText(FromComGuid(CLSID_StandInControl))) +
+                              L"\\LocalServer32")
+                                 .c_str(),
+                             server, &size),
+              ERROR_SUCCESS);
+    std::wstring command = std::wstring(server) + L" /RegServer /published";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    EXPECT_EQ(exitCode, 2u);
+    wchar_t kept[MAX_PATH] = {};
+    size = sizeof(kept);
+    EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), kept, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(kept), foreign);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, library.c_str());
+    // The stand-in's own registration is as it was.
+    CLSID named{};
+    EXPECT_NE(CLSIDFromProgID(ToWide(kApplicationProgId).c_str(), &named), S_OK);
+    load("one");
+    ComClassFactory factory;
+    EXPECT_TRUE(RunExchange(factory, kGetFill, true).ok);
+}
+
 // The stand-in's type library declares each member the exchange uses as the
 // member table says the host's does: kind, DISPID and parameters.
 TEST(HostMemberNames, TheRegisteredTypeInformationDeclaresEveryMemberAsTheTableSays) {
