@@ -213,6 +213,36 @@ TEST_F(ComExchangeTest, AReadIsFoundByNameWhetherDeclaredAsAPropertyOrAMethod) {
     HostResult<Variant> count = std::get<ObjectRef>(range.value())->invoke(u"Count", {});
     ASSERT_TRUE(count.ok());
     EXPECT_EQ(count.value(), Variant(std::int32_t{3}));
+
+    // The collection's default member, Item, counts from 1.
+    auto proxy = std::dynamic_pointer_cast<ComObjectProxy>(std::get<ObjectRef>(range.value()));
+    ASSERT_TRUE(proxy);
+    ComPtr<IDispatch> collection;
+    ASSERT_EQ(proxy->object()->QueryInterface(IID_IDispatch,
+                                              reinterpret_cast<void**>(collection.GetAddressOf())),
+              S_OK);
+    for (const auto& [index, exists] : {std::pair{1, true}, {3, true}, {0, false}, {4, false}}) {
+        SCOPED_TRACE(index);
+        VARIANT argument;
+        VariantInit(&argument);
+        V_VT(&argument) = VT_I4;
+        V_I4(&argument) = index;
+        DISPPARAMS parameters{&argument, nullptr, 1, 0};
+        VARIANT item;
+        VariantInit(&item);
+        EXCEPINFO exception{};
+        const HRESULT hr = collection->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+                                              DISPATCH_METHOD | DISPATCH_PROPERTYGET, &parameters,
+                                              &item, &exception, nullptr);
+        ASSERT_EQ(SUCCEEDED(hr), exists);
+        if (exists) {
+            EXPECT_EQ(V_VT(&item), VT_DISPATCH);
+        }
+        VariantClear(&item);
+        SysFreeString(exception.bstrDescription);
+        SysFreeString(exception.bstrSource);
+        SysFreeString(exception.bstrHelpFile);
+    }
 }
 
 // Where no colour class is registered the application makes the working
