@@ -9,8 +9,9 @@ namespace {
 // Where every row below was read: the drawing application's type library
 // "Vector Graphics Core 14.0 Type Library" (VGCoreAuto.tlb, LIBID
 // {95E23C91-BC5A-49F3-8CD1-1FC515597048}, version 14.0) as imported into
-// Delphi in the public repository zzsun777/Delphi; the version 18 import
-// beside it agrees on every row.
+// Delphi in the public repository zzsun777/Delphi (the file
+// cdrPlugin1/X4/VGCore_TLB.pas). The later X8 import there was reported to
+// agree on every row; this table was read from the X4 one only.
 constexpr std::u16string_view kVgCore14 =
     u"VGCoreAuto.tlb 14.0 as imported in zzsun777/Delphi, cdrPlugin1/X4/VGCore_TLB.pas";
 
