@@ -32,7 +32,7 @@ enum class MemberKind {
     X(ApplicationInterface,     StartSwitch,     Visible,        PropertyPut, (bool on), (on))  \
     X(ApplicationInterface,     CurrentDocument, ActiveDocument, PropertyGet, (), ())           \
     X(DocumentInterface,        SelectedShapes,  SelectionRange, PropertyGet, (), ())           \
-    X(DocumentInterface,        SelectionShape,  Selection,      PropertyGet, (), ())           \
+    X(DocumentInterface,        SelectionShape,  Selection,      Method,      (), ())           \
     X(ShapeCollectionInterface, ShapeCount,      Count,          PropertyGet, (), ())           \
     X(ShapeInterface,           ShapeFill,       Fill,           PropertyGet, (), ())           \
     X(ShapeInterface,           ShapeOutline,    Outline,        PropertyGet, (), ())           \

@@ -58,8 +58,7 @@ ComObjectProxy::ComObjectProxy(ComPtr<IUnknown> object) : object_(std::move(obje
 
 HostResult<ObjectRef> ComObjectProxy::queryInterface(const Guid& interfaceId) {
     ComPtr<IUnknown> answer;
-    const HRESULT hr = object_->QueryInterface(ToComGuid(interfaceId),
-                                               reinterpret_cast<void**>(answer.GetAddressOf()));
+    const HRESULT hr = QueryHostInterface(object_.Get(), interfaceId, answer);
     if (FAILED(hr)) {
         if (IsHostGone(hr)) {
             return ComFailure(u"QueryInterface", Route::Query, hr);
@@ -115,8 +114,9 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT badArgument = 0;
-    // A read without arguments is a property get; a call with arguments a method.
-    const WORD flags = arguments.empty() ? DISPATCH_PROPERTYGET : DISPATCH_METHOD;
+    // A read without arguments may be declared as a property or as a method,
+    // so it is invoked as either, the way Visual Basic calls it.
+    const WORD flags = arguments.empty() ? DISPATCH_METHOD | DISPATCH_PROPERTYGET : DISPATCH_METHOD;
     HRESULT hr = dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, &result,
                                   &exception, &badArgument);
     if (FAILED(hr)) {
@@ -207,14 +207,14 @@ requires std::is_base_of_v<HostObject, Interface> std::optional<HostFailure> ToV
     if (source == nullptr) {
         return Foreign(role, Route::Typed);
     }
-    ComPtr<IDispatch> typed;
-    const HRESULT hr = source->object()->QueryInterface(
-        ToComGuid(Interface::kInterfaceId), reinterpret_cast<void**>(typed.GetAddressOf()));
+    ComPtr<IUnknown> typed;
+    const HRESULT hr = QueryHostInterface(source->object(), Interface::kInterfaceId, typed);
     if (FAILED(hr)) {
         return ComFailure(role, Route::Typed, hr);
     }
+    // The host's interfaces are dual: the typed pointer is its IDispatch.
     V_VT(&out) = VT_DISPATCH;
-    V_DISPATCH(&out) = typed.Detach();
+    V_DISPATCH(&out) = static_cast<IDispatch*>(typed.Detach());
     return std::nullopt;
 }
 

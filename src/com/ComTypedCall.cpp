@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,13 @@ bool SameName(std::u16string_view a, const wchar_t* b) {
                                                 TRUE) == CSTR_EQUAL;
 }
 
-INVOKEKIND InvokeKindOf(MemberKind kind) {
-    switch (kind) {
+// The invocation kinds a member of the table may be declared with: a read
+// is a property get or a method without arguments, as the host declares it.
+int InvokeKindsOf(const HostMember& member) {
+    if (member.read) {
+        return INVOKE_PROPERTYGET | INVOKE_FUNC;
+    }
+    switch (member.kind) {
         case MemberKind::PropertyGet:
             return INVOKE_PROPERTYGET;
         case MemberKind::PropertyPut:
@@ -34,18 +40,6 @@ INVOKEKIND InvokeKindOf(MemberKind kind) {
             break;
     }
     return INVOKE_FUNC;
-}
-
-WORD DispatchFlagsOf(MemberKind kind) {
-    switch (kind) {
-        case MemberKind::PropertyGet:
-            return DISPATCH_PROPERTYGET;
-        case MemberKind::PropertyPut:
-            return DISPATCH_PROPERTYPUT;
-        case MemberKind::Method:
-            break;
-    }
-    return DISPATCH_METHOD;
 }
 
 // The registry names the type library that describes an interface:
@@ -86,19 +80,18 @@ ComPtr<ITypeLib> RegisteredTypeLib(const GUID& iid) {
     return typeLib;
 }
 
-struct FoundFunction {
-    MEMBERID memberId = MEMBERID_NIL;
-    short parameterCount = 0;
-};
+// Base interfaces are followed this deep at most: a type library whose
+// interfaces inherit in a circle cannot hang the lookup.
+constexpr int kMaxInterfaceDepth = 16;
 
-// The function description of `name` with the wanted invocation kind.
-bool FindFunction(ITypeInfo& typeInfo, std::u16string_view name, INVOKEKIND kind,
-                  FoundFunction& found) {
+bool FindInInterface(ITypeInfo& typeInfo, std::u16string_view name, int kinds, TypedMember& found,
+                     int depth) {
     TYPEATTR* attributes = nullptr;
-    if (FAILED(typeInfo.GetTypeAttr(&attributes))) {
+    if (depth > kMaxInterfaceDepth || FAILED(typeInfo.GetTypeAttr(&attributes))) {
         return false;
     }
     const WORD count = attributes->cFuncs;
+    const WORD bases = attributes->cImplTypes;
     typeInfo.ReleaseTypeAttr(attributes);
     for (UINT i = 0; i < count; ++i) {
         FUNCDESC* function = nullptr;
@@ -110,11 +103,10 @@ bool FindFunction(ITypeInfo& typeInfo, std::u16string_view name, INVOKEKIND kind
                                                                nullptr, nullptr, nullptr)) &&
                            SameName(name, functionName);
         SysFreeString(functionName);
-        const bool match = named && function->invkind == kind;
+        const bool match = named && (function->invkind & kinds) != 0;
         if (match) {
             found.memberId = function->memid;
-            // The value a member gives comes back as Invoke's result, not
-            // as an argument.
+            found.kind = function->invkind;
             found.parameterCount = 0;
             for (SHORT p = 0; p < function->cParams; ++p) {
                 if ((function->lprgelemdescParam[p].paramdesc.wParamFlags & PARAMFLAG_FRETVAL) ==
@@ -125,6 +117,16 @@ bool FindFunction(ITypeInfo& typeInfo, std::u16string_view name, INVOKEKIND kind
         }
         typeInfo.ReleaseFuncDesc(function);
         if (match) {
+            return true;
+        }
+    }
+    // An interface inherits the members of the one it derives from.
+    for (UINT i = 0; i < bases; ++i) {
+        HREFTYPE base = 0;
+        ComPtr<ITypeInfo> baseInfo;
+        if (SUCCEEDED(typeInfo.GetRefTypeOfImplType(i, &base)) &&
+            SUCCEEDED(typeInfo.GetRefTypeInfo(base, &baseInfo)) &&
+            FindInInterface(*baseInfo.Get(), name, kinds, found, depth + 1)) {
             return true;
         }
     }
@@ -153,6 +155,37 @@ Guid FromComGuid(const GUID& guid) {
         out.data4[static_cast<std::size_t>(i)] = guid.Data4[i];
     }
     return out;
+}
+
+bool FindTypedMember(ITypeInfo& typeInfo, std::u16string_view name, int kinds, TypedMember& found) {
+    return FindInInterface(typeInfo, name, kinds, found, 0);
+}
+
+HRESULT QueryHostInterface(IUnknown* object, const Guid& interfaceId, ComPtr<IUnknown>& out,
+                           Guid* answered) {
+    out.Reset();
+    const HRESULT first = object->QueryInterface(ToComGuid(interfaceId),
+                                                 reinterpret_cast<void**>(out.GetAddressOf()));
+    if (SUCCEEDED(first) && out) {
+        if (answered != nullptr) {
+            *answered = interfaceId;
+        }
+        return first;
+    }
+    const std::optional<Guid> published = PublishedInterfaceOf(interfaceId);
+    if (first != E_NOINTERFACE || !published) {
+        return FAILED(first) ? first : E_NOINTERFACE;
+    }
+    const HRESULT second =
+        object->QueryInterface(ToComGuid(*published), reinterpret_cast<void**>(out.GetAddressOf()));
+    if (FAILED(second) || !out) {
+        // A broken connection says more than the first refusal.
+        return IsHostGone(second) ? second : first;
+    }
+    if (answered != nullptr) {
+        *answered = *published;
+    }
+    return second;
 }
 
 ComPtr<ITypeInfo> InterfaceTypeInfo(const Guid& interfaceId) {
@@ -203,9 +236,8 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
             false};
     }
     ComPtr<IUnknown> typed;
-    const GUID iid = ToComGuid(interfaceId);
-    if (HRESULT hr = object->QueryInterface(iid, reinterpret_cast<void**>(typed.GetAddressOf()));
-        FAILED(hr)) {
+    Guid answered = interfaceId;
+    if (HRESULT hr = QueryHostInterface(object, interfaceId, typed, &answered); FAILED(hr)) {
         if (IsHostGone(hr)) {
             return ComFailure(role, Route::Typed, hr);
         }
@@ -213,15 +245,16 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
                            NoInterfaceReason(interfaceId, u"object", HresultText(hr)),
                            false};
     }
-    ComPtr<ITypeInfo> typeInfo = InterfaceTypeInfo(interfaceId);
+    // The type information of the interface the object answered.
+    ComPtr<ITypeInfo> typeInfo = InterfaceTypeInfo(answered);
     if (!typeInfo) {
         return HostFailure{{u"", std::u16string(role), Route::Typed},
                            u"the drawing application has registered no type information for " +
-                               GuidText(interfaceId) + u".",
+                               GuidText(answered) + u".",
                            false};
     }
-    FoundFunction function;
-    if (!FindFunction(*typeInfo.Get(), member->name, InvokeKindOf(member->kind), function) ||
+    TypedMember function;
+    if (!FindTypedMember(*typeInfo.Get(), member->name, InvokeKindsOf(*member), function) ||
         function.parameterCount != static_cast<short>(arguments.size())) {
         return HostFailure{{u"", std::u16string(role), Route::Typed},
                            u"the drawing application's type information has no member \"" +
@@ -241,8 +274,8 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
     EXCEPINFO exception{};
     UINT badArgument = 0;
     const HRESULT hr =
-        typeInfo->Invoke(typed.Get(), function.memberId, DispatchFlagsOf(member->kind), &parameters,
-                         &result, &exception, &badArgument);
+        typeInfo->Invoke(typed.Get(), function.memberId, static_cast<WORD>(function.kind),
+                         &parameters, &result, &exception, &badArgument);
     if (SUCCEEDED(hr)) {
         return result;
     }

@@ -17,11 +17,30 @@ namespace tintwick {
 // member that carries the role, and ITypeInfo::Invoke calls it on the
 // interface pointer. No header of the drawing application is needed.
 //
-// `object` is asked for interfaceId first. `arguments` are in the order of
-// the member's parameters. The value the member gives, if any, is returned
-// (VT_EMPTY for none); the caller owns it.
+// `object` is asked for interfaceId first (QueryHostInterface). `arguments`
+// are in the order of the member's parameters. The value the member gives,
+// if any, is returned (VT_EMPTY for none); the caller owns it.
 HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
                                     std::u16string_view role, std::span<VARIANT> arguments);
+
+// Asks `object` for one of the host's interfaces: under its own identifier
+// first and, where the object does not know that one (E_NOINTERFACE), under
+// the identifier the host's type library publishes. `answered` is the
+// identifier the object took. The first refusal's code is returned when
+// both are refused.
+HRESULT QueryHostInterface(IUnknown* object, const Guid& interfaceId,
+                           Microsoft::WRL::ComPtr<IUnknown>& out, Guid* answered = nullptr);
+
+// A member of an interface's type information, its base interfaces
+// included: the function description of `name` with one of the invocation
+// kinds (a mask of INVOKE_FUNC, INVOKE_PROPERTYGET, ...).
+struct TypedMember {
+    MEMBERID memberId = MEMBERID_NIL;
+    INVOKEKIND kind = INVOKE_FUNC;
+    // The arguments it takes; the value it gives is not one of them.
+    short parameterCount = 0;
+};
+bool FindTypedMember(ITypeInfo& typeInfo, std::u16string_view name, int kinds, TypedMember& found);
 
 // The interface's own type information from the type library registered for
 // it, as the vtable description (the dual interface's TKIND_INTERFACE half).

@@ -9,6 +9,7 @@
 #include "com/ComVariant.h"
 #include "comhost/StandInComEnumerator.h"
 #include "comhost/StandInServer.h"
+#include "standin/StandInObjects.h"
 #include "text/WideText.h"
 
 #include "automation/HostReasons.h"
@@ -62,6 +63,22 @@ ObjectRef FromDispatch(IUnknown* object) {
     // anything else crosses as a null object and is refused there.
     ObjectRef core = StandInComObject::CoreOf(object);
     return core ? core : ObjectRef(std::shared_ptr<HostObject>());
+}
+
+// The members the stand-in document answers by name itself, with the
+// by-name semantics the exchange relies on (a colour passed by reference
+// comes back); every other member goes through the type information.
+bool TakenByName(REFIID iid, std::u16string_view member) {
+    if (iid == IID_ITwShape) {
+        return member == u"Fill" || member == u"Outline";
+    }
+    if (iid == IID_ITwFill) {
+        return member == u"Type" || member == u"UniformColor";
+    }
+    if (iid == IID_ITwOutline) {
+        return member == u"Type" || member == u"Color";
+    }
+    return iid == IID_ITwColor && member == u"CopyAssign";
 }
 
 HRESULT FillException(EXCEPINFO* exception, const std::u16string& reason) {
@@ -121,7 +138,9 @@ StandInComObject::~StandInComObject() {
 }
 
 IUnknown* StandInComObject::asInterface(REFIID iid) {
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == iid_) {
+    // The interface is answered under the server's identifiers only.
+    if (iid == IID_IUnknown || iid == IID_IDispatch ||
+        iid == StandInServer::instance().interfaceId(iid_)) {
         if (iid_ == IID_ITwApplication) {
             return static_cast<ITwApplication*>(this);
         }
@@ -192,8 +211,8 @@ HRESULT StandInComObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCI
     return StandInServer::instance().idsOfNames(iid_, names, count, ids);
 }
 
-HRESULT StandInComObject::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters,
-                                 VARIANT* result, EXCEPINFO* exception, UINT*) {
+HRESULT StandInComObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                 VARIANT* result, EXCEPINFO* exception, UINT* badArgument) {
     if (result != nullptr) {
         VariantInit(result);
     }
@@ -222,14 +241,25 @@ HRESULT StandInComObject::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
     BSTR name = nullptr;
     const HRESULT named =
         info != nullptr ? info->GetDocumentation(id, &name, nullptr, nullptr, nullptr) : E_FAIL;
+    const std::u16string member = SUCCEEDED(named) ? FromWide(name, SysStringLen(name)) : u"";
+    SysFreeString(name);
+    // As strict as a host's own IDispatch: the member must be declared with
+    // one of the kinds the caller invokes it as.
+    TypedMember declared;
+    const bool found = SUCCEEDED(named) &&
+                       FindTypedMember(*info, member,
+                                       flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET |
+                                                DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF),
+                                       declared);
     if (info != nullptr) {
         info->Release();
     }
-    if (FAILED(named)) {
+    if (!found) {
         return DISP_E_MEMBERNOTFOUND;
     }
-    const std::u16string member = FromWide(name, SysStringLen(name));
-    SysFreeString(name);
+    if (!TakenByName(iid_, member)) {
+        return invokeTyped(id, flags, parameters, result, exception, badArgument);
+    }
     if (!StandInServer::instance().passGate(member, reason)) {
         return FillException(exception, reason);
     }
@@ -265,8 +295,33 @@ HRESULT StandInComObject::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
     return S_OK;
 }
 
+HRESULT StandInComObject::invokeTyped(DISPID id, WORD flags, DISPPARAMS* parameters,
+                                      VARIANT* result, EXCEPINFO* exception, UINT* badArgument) {
+    ITypeInfo* info = StandInServer::instance().typeInfo(iid_);
+    if (info == nullptr) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    // The vtable half of the dual interface is the one called.
+    HREFTYPE vtable = 0;
+    ITypeInfo* interfaceInfo = nullptr;
+    HRESULT hr = info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable);
+    if (SUCCEEDED(hr)) {
+        hr = info->GetRefTypeInfo(vtable, &interfaceInfo);
+    }
+    info->Release();
+    if (FAILED(hr)) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    hr = interfaceInfo->Invoke(asInterface(StandInServer::instance().interfaceId(iid_)), id, flags,
+                               parameters != nullptr ? parameters : &none, result, exception,
+                               badArgument);
+    interfaceInfo->Release();
+    return hr;
+}
+
 HRESULT StandInComObject::InterfaceSupportsErrorInfo(REFIID iid) {
-    return iid == iid_ ? S_OK : S_FALSE;
+    return iid == StandInServer::instance().interfaceId(iid_) ? S_OK : S_FALSE;
 }
 
 HRESULT StandInComObject::gate(std::u16string_view member) {
@@ -305,10 +360,10 @@ HRESULT StandInComObject::status(std::u16string_view member, HostStatus (I::*ope
     return done ? S_OK : fail(done.failure());
 }
 
-template <class I>
+template <class I, class Out>
 HRESULT StandInComObject::integer(std::u16string_view member,
-                                  HostResult<std::int32_t> (I::*operation)(), LONG* out) {
-    *out = 0;
+                                  HostResult<std::int32_t> (I::*operation)(), Out* out) {
+    *out = Out{};
     HRESULT hr = S_OK;
     I* typed = core<I>(member, hr);
     if (typed == nullptr) {
@@ -318,7 +373,7 @@ HRESULT StandInComObject::integer(std::u16string_view member,
     if (!value) {
         return fail(value.failure());
     }
-    *out = value.value();
+    *out = static_cast<Out>(value.value());
     return S_OK;
 }
 
@@ -344,7 +399,8 @@ HRESULT StandInComObject::object(std::u16string_view member, HostResult<R> (I::*
     if (!queried) {
         return fail(queried.failure());
     }
-    return Wrap(queried.value(), iid, reinterpret_cast<void**>(out));
+    return Wrap(queried.value(), StandInServer::instance().interfaceId(iid),
+                reinterpret_cast<void**>(out));
 }
 
 HRESULT StandInComObject::get_Visible(VARIANT_BOOL* value) {
@@ -371,11 +427,26 @@ HRESULT StandInComObject::get_ActiveDocument(ITwDocument** document) {
                   document);
 }
 
+HRESULT StandInComObject::CreateColor(BSTR text, ITwColor** color) {
+    *color = nullptr;
+    HRESULT hr = S_OK;
+    if (core<ApplicationInterface>(u"CreateColor", hr) == nullptr) {
+        return hr;
+    }
+    if (SysStringLen(text) != 0) {
+        return ReportFailure(u"the stand-in reads no color strings.", iid_);
+    }
+    // A free colour holding the host's fresh colour, as the colour class makes.
+    return Wrap(MakeStandInColor(StandInServer::instance().host()),
+                StandInServer::instance().interfaceId(IID_ITwColor),
+                reinterpret_cast<void**>(color));
+}
+
 HRESULT StandInComObject::get_SelectionRange(ITwShapeRange** shapes) {
     return object(u"SelectionRange", &DocumentInterface::SelectedShapes, IID_ITwShapeRange, shapes);
 }
 
-HRESULT StandInComObject::get_Selection(ITwShape** shape) {
+HRESULT StandInComObject::Selection(ITwShape** shape) {
     return object(u"Selection", &DocumentInterface::SelectionShape, IID_ITwShape, shape);
 }
 
@@ -397,6 +468,76 @@ HRESULT StandInComObject::get__NewEnum(IUnknown** items) {
     return *items != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+HRESULT StandInComObject::get_Item(VARIANT index, ITwShape** shape) {
+    *shape = nullptr;
+    HRESULT hr = gate(u"Item");
+    if (FAILED(hr)) {
+        return hr;
+    }
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeType(&number, &index, 0, VT_I4)) || V_I4(&number) < 1) {
+        return ReportFailure(u"there is no shape with that index.", iid_);
+    }
+    HostResult<std::shared_ptr<Enumerator>> items = core_->newEnum();
+    if (!items) {
+        return fail(items.failure());
+    }
+    // Counted from 1, in the collection's order.
+    for (LONG position = 1;; ++position) {
+        HostResult<std::optional<Variant>> next = items.value()->Next();
+        if (!next) {
+            return fail(next.failure());
+        }
+        if (!next.value()) {
+            return ReportFailure(u"there is no shape with that index.", iid_);
+        }
+        const ObjectRef* item = std::get_if<ObjectRef>(&*next.value());
+        if (position == V_I4(&number)) {
+            return item != nullptr
+                       ? Wrap(*item, StandInServer::instance().interfaceId(IID_ITwShape),
+                              reinterpret_cast<void**>(shape))
+                       : E_UNEXPECTED;
+        }
+    }
+}
+
+HRESULT StandInComObject::readOnly(std::u16string_view member) {
+    HRESULT hr = gate(member);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return ReportFailure(u"the stand-in does not write \"" + std::u16string(member) + u"\".", iid_);
+}
+
+HRESULT StandInComObject::put_Fill(ITwFill*) {
+    return readOnly(u"Fill");
+}
+
+HRESULT StandInComObject::put_UniformColor(ITwColor*) {
+    return readOnly(u"UniformColor");
+}
+
+HRESULT StandInComObject::put_Type(cdrOutlineType) {
+    return readOnly(u"Type");
+}
+
+HRESULT StandInComObject::put_Color(ITwColor*) {
+    return readOnly(u"Color");
+}
+
+HRESULT StandInComObject::put_RGBRed(LONG) {
+    return readOnly(u"RGBRed");
+}
+
+HRESULT StandInComObject::put_RGBGreen(LONG) {
+    return readOnly(u"RGBGreen");
+}
+
+HRESULT StandInComObject::put_RGBBlue(LONG) {
+    return readOnly(u"RGBBlue");
+}
+
 HRESULT StandInComObject::get_Fill(ITwFill** fill) {
     return object(u"Fill", &ShapeInterface::ShapeFill, IID_ITwFill, fill);
 }
@@ -405,14 +546,16 @@ HRESULT StandInComObject::get_Outline(ITwOutline** outline) {
     return object(u"Outline", &ShapeInterface::ShapeOutline, IID_ITwOutline, outline);
 }
 
-HRESULT StandInComObject::get_Type(LONG* value) {
-    if (iid_ == IID_ITwFill) {
-        return integer(u"Type", &FillInterface::FillKind, value);
-    }
-    if (iid_ == IID_ITwOutline) {
-        return integer(u"Type", &OutlineInterface::OutlineKind, value);
-    }
-    return integer(u"Type", &ColorInterface::ModelCode, value);
+HRESULT StandInComObject::get_Type(cdrFillType* kind) {
+    return integer(u"Type", &FillInterface::FillKind, kind);
+}
+
+HRESULT StandInComObject::get_Type(cdrOutlineType* kind) {
+    return integer(u"Type", &OutlineInterface::OutlineKind, kind);
+}
+
+HRESULT StandInComObject::get_Type(cdrColorType* model) {
+    return integer(u"Type", &ColorInterface::ModelCode, model);
 }
 
 HRESULT StandInComObject::get_UniformColor(ITwColor** color) {

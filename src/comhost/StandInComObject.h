@@ -46,35 +46,46 @@ class StandInComObject final : public ITwApplication,
     HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* value) override;
     HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL value) override;
     HRESULT STDMETHODCALLTYPE get_ActiveDocument(ITwDocument** document) override;
+    HRESULT STDMETHODCALLTYPE CreateColor(BSTR text, ITwColor** color) override;
     // ITwDocument
+    HRESULT STDMETHODCALLTYPE Selection(ITwShape** shape) override;
     HRESULT STDMETHODCALLTYPE get_SelectionRange(ITwShapeRange** shapes) override;
-    HRESULT STDMETHODCALLTYPE get_Selection(ITwShape** shape) override;
     // ITwShapeRange
     HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override;
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** items) override;
+    HRESULT STDMETHODCALLTYPE get_Item(VARIANT index, ITwShape** shape) override;
     // ITwShape
     HRESULT STDMETHODCALLTYPE get_Fill(ITwFill** fill) override;
+    HRESULT STDMETHODCALLTYPE put_Fill(ITwFill* fill) override;
     HRESULT STDMETHODCALLTYPE get_Outline(ITwOutline** outline) override;
-    // ITwFill, ITwOutline and ITwColor: the fill kind, the outline kind or the model
-    HRESULT STDMETHODCALLTYPE get_Type(LONG* value) override;
+    // ITwFill
+    HRESULT STDMETHODCALLTYPE get_Type(cdrFillType* kind) override;
     HRESULT STDMETHODCALLTYPE get_UniformColor(ITwColor** color) override;
+    HRESULT STDMETHODCALLTYPE put_UniformColor(ITwColor* color) override;
     // ITwOutline
+    HRESULT STDMETHODCALLTYPE get_Type(cdrOutlineType* kind) override;
+    HRESULT STDMETHODCALLTYPE put_Type(cdrOutlineType kind) override;
     HRESULT STDMETHODCALLTYPE get_Color(ITwColor** color) override;
+    HRESULT STDMETHODCALLTYPE put_Color(ITwColor* color) override;
     // ITwColor
-    HRESULT STDMETHODCALLTYPE ConvertToRGB() override;
+    HRESULT STDMETHODCALLTYPE get_Type(cdrColorType* model) override;
     HRESULT STDMETHODCALLTYPE RGBAssign(LONG red, LONG green, LONG blue) override;
     HRESULT STDMETHODCALLTYPE get_RGBRed(LONG* value) override;
+    HRESULT STDMETHODCALLTYPE put_RGBRed(LONG value) override;
     HRESULT STDMETHODCALLTYPE get_RGBGreen(LONG* value) override;
+    HRESULT STDMETHODCALLTYPE put_RGBGreen(LONG value) override;
     HRESULT STDMETHODCALLTYPE get_RGBBlue(LONG* value) override;
+    HRESULT STDMETHODCALLTYPE put_RGBBlue(LONG value) override;
+    HRESULT STDMETHODCALLTYPE ConvertToRGB() override;
     HRESULT STDMETHODCALLTYPE ConvertToCMYK() override;
     HRESULT STDMETHODCALLTYPE ConvertToCMY() override;
     HRESULT STDMETHODCALLTYPE ConvertToHSB() override;
     HRESULT STDMETHODCALLTYPE ConvertToHLS() override;
     HRESULT STDMETHODCALLTYPE ConvertToBW() override;
     HRESULT STDMETHODCALLTYPE ConvertToGray() override;
+    HRESULT STDMETHODCALLTYPE CopyAssign(ITwColor* source) override;
     HRESULT STDMETHODCALLTYPE ConvertToYIQ() override;
     HRESULT STDMETHODCALLTYPE ConvertToLab() override;
-    HRESULT STDMETHODCALLTYPE CopyAssign(ITwColor* source) override;
 
   private:
     StandInComObject(ObjectRef core, const IID& iid);
@@ -87,9 +98,15 @@ class StandInComObject final : public ITwApplication,
     HRESULT fail(const HostFailure& failure);
     template <class I>
     HRESULT status(std::u16string_view member, HostStatus (I::*operation)());
-    template <class I>
+    template <class I, class Out>
     HRESULT integer(std::u16string_view member, HostResult<std::int32_t> (I::*operation)(),
-                    LONG* out);
+                    Out* out);
+    // A property the stand-in does not write.
+    HRESULT readOnly(std::u16string_view member);
+    // A member the stand-in document does not take by name, called through
+    // the type information as a host's IDispatch does.
+    HRESULT invokeTyped(DISPID id, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                        EXCEPINFO* exception, UINT* badArgument);
     template <class I, class R, class Out>
     HRESULT object(std::u16string_view member, HostResult<R> (I::*operation)(), REFIID iid,
                    Out** out);

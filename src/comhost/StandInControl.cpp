@@ -65,7 +65,7 @@ HRESULT StandInControl::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*
 
 HRESULT StandInControl::LoadScenario(BSTR name, VARIANT_BOOL* known) {
     StandInServer& server = StandInServer::instance();
-    server.replaceHost();
+    server.closeDocuments();
     std::string narrow;
     for (char16_t c : Text(name)) {
         narrow += c < 0x80 ? static_cast<char>(c) : '?';
@@ -98,7 +98,7 @@ HRESULT StandInControl::get_LiveObjects(LONG* count) {
 }
 
 HRESULT StandInControl::CloseAll() {
-    StandInServer::instance().replaceHost();
+    StandInServer::instance().closeDocuments();
     return S_OK;
 }
 

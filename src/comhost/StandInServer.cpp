@@ -2,8 +2,11 @@
 
 #include <oleauto.h>
 
+#include <optional>
 #include <vector>
 
+#include "automation/HostIdentifiers.h"
+#include "com/ComTypedCall.h"
 #include "text/WideText.h"
 
 namespace tintwick::comhost {
@@ -13,25 +16,40 @@ StandInServer& StandInServer::instance() {
     return server;
 }
 
-void StandInServer::replaceHost() {
-    // Objects handed out for the old host report it gone from now on.
-    host_ = std::make_shared<DrawingHost>();
+void StandInServer::closeDocuments() {
+    for (DocumentId id : host_->documentIds()) {
+        host_->closeDocument(id);
+    }
+}
+
+IID StandInServer::interfaceId(REFIID ownId) const {
+    if (identifiers_ == Identifiers::Published) {
+        if (const std::optional<Guid> published = PublishedInterfaceOf(FromComGuid(ownId))) {
+            return ToComGuid(*published);
+        }
+    }
+    return ownId;
+}
+
+std::wstring StandInServer::TypeLibraryResource(const std::wstring& path, Identifiers identifiers) {
+    return identifiers == Identifiers::Published ? path + L"\\2" : path;
 }
 
 bool StandInServer::loadTypeLibrary(const std::wstring& path) {
-    return SUCCEEDED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &typeLib_));
+    return SUCCEEDED(
+        LoadTypeLibEx(TypeLibraryResource(path, identifiers_).c_str(), REGKIND_NONE, &typeLib_));
 }
 
-ITypeInfo* StandInServer::typeInfo(REFIID interfaceId) {
+ITypeInfo* StandInServer::typeInfo(REFIID ownId) {
     ITypeInfo* info = nullptr;
-    if (typeLib_ == nullptr || FAILED(typeLib_->GetTypeInfoOfGuid(interfaceId, &info))) {
+    if (typeLib_ == nullptr || FAILED(typeLib_->GetTypeInfoOfGuid(interfaceId(ownId), &info))) {
         return nullptr;
     }
     return info;
 }
 
-HRESULT StandInServer::idsOfNames(REFIID interfaceId, LPOLESTR* names, UINT count, DISPID* ids) {
-    ITypeInfo* info = typeInfo(interfaceId);
+HRESULT StandInServer::idsOfNames(REFIID ownId, LPOLESTR* names, UINT count, DISPID* ids) {
+    ITypeInfo* info = typeInfo(ownId);
     if (info == nullptr) {
         return E_FAIL;
     }
@@ -93,7 +111,7 @@ HRESULT ReportFailure(const std::u16string& reason, REFIID interfaceId) {
         const std::wstring text = ToWide(reason);
         create->SetDescription(const_cast<wchar_t*>(text.c_str()));
         create->SetSource(const_cast<wchar_t*>(L"Tintwick stand-in drawing application"));
-        create->SetGUID(interfaceId);
+        create->SetGUID(StandInServer::instance().interfaceId(interfaceId));
         IErrorInfo* info = nullptr;
         if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
             SetErrorInfo(0, info);

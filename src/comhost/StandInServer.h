@@ -22,15 +22,31 @@ class StandInServer {
     static StandInServer& instance();
 
     std::shared_ptr<DrawingHost>& host() { return host_; }
-    void replaceHost();
+    // Closes every open document, as loading a new one in the host does.
+    // The host itself stays: application objects handed out keep answering,
+    // objects of the closed documents report them gone.
+    void closeDocuments();
 
-    // The stand-in's own type information for an interface (the one
-    // IDispatch hands out), or null.
-    ITypeInfo* typeInfo(REFIID interfaceId);
+    // Which identifiers the server answers under: the ones Tintwick asks for
+    // first, or only those of the host's published type library. Set before
+    // the type library is loaded.
+    enum class Identifiers { Own, Published };
+    void setIdentifiers(Identifiers identifiers) { identifiers_ = identifiers; }
+    Identifiers identifiers() const { return identifiers_; }
+    // The identifier under which the interface that the generated header
+    // names `ownId` is answered; the control's own interface keeps its one.
+    IID interfaceId(REFIID ownId) const;
+
+    // The stand-in's own type information for an interface, named by its
+    // generated identifier (the one IDispatch hands out), or null.
+    ITypeInfo* typeInfo(REFIID ownId);
     // IDispatch::GetIDsOfNames of an object answering the interface, from
     // its type information.
-    HRESULT idsOfNames(REFIID interfaceId, LPOLESTR* names, UINT count, DISPID* ids);
+    HRESULT idsOfNames(REFIID ownId, LPOLESTR* names, UINT count, DISPID* ids);
+    // Loads the type library of the server's identifiers from the program
+    // at `path`: resource 1 for its own, 2 for the published ones.
     bool loadTypeLibrary(const std::wstring& path);
+    static std::wstring TypeLibraryResource(const std::wstring& path, Identifiers identifiers);
 
     // Called at the start of every member, typed or by name: whether the
     // call may go on. A fault the tests asked for fails it (the reason in
@@ -58,6 +74,7 @@ class StandInServer {
     };
 
     std::shared_ptr<DrawingHost> host_ = std::make_shared<DrawingHost>();
+    Identifiers identifiers_ = Identifiers::Own;
     ITypeLib* typeLib_ = nullptr;
     std::vector<Fault> faults_;
     std::vector<DWORD> cookies_;
