@@ -91,7 +91,9 @@ int Unregister() {
     for (const ServedClass& served : kClasses) {
         RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + GuidString(*served.classId)).c_str());
     }
-    UnRegisterTypeLib(LIBID_TintwickStandInHost, 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
+    // The type library was registered under this program's own architecture.
+    UnRegisterTypeLib(LIBID_TintwickStandInHost, 1, 0, LOCALE_NEUTRAL,
+                      sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
     return 0;
 }
 
