@@ -47,6 +47,20 @@ arch=$(windows_env PROCESSOR_ARCHITEW6432)
 [ "$arch" = "%PROCESSOR_ARCHITEW6432%" ] && arch=$(windows_env PROCESSOR_ARCHITECTURE)
 if [ "$arch" = AMD64 ]; then expected=$x64/tintwick.exe; else expected=$x86/tintwick.exe; fi
 
+# 0. What is shipped beside the installer, and what the installer asks of
+# Windows: wine grants any rights, so the manifest is read instead.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$x64/CMakeCache.txt")
+zip=$x64/tintwick-$version-windows.zip
+check "the portable zip holds both programs and the readme" \
+  "$(unzip -Z1 "$zip" 2>/dev/null | sort | tr '\n' ' ')" \
+  "Tintwick/ Tintwick/readme.txt Tintwick/tintwick-x86.exe Tintwick/tintwick.exe "
+unzip -p "$zip" Tintwick/tintwick.exe | cmp -s - "$x64/tintwick.exe" &&
+  unzip -p "$zip" Tintwick/tintwick-x86.exe | cmp -s - "$x86/tintwick.exe" &&
+  pass "the zip's programs are the builds" || fail "the zip's programs differ from the builds"
+check "the installer asks for no administrator rights" \
+  "$(grep -ao 'requestedExecutionLevel level="[A-Za-z]*"' "$setup" | head -n 1)" \
+  'requestedExecutionLevel level="asInvoker"'
+
 # 1. The silent install.
 wine "$setup" /S
 check "the silent install ends with success" "$?" 0
@@ -61,14 +75,15 @@ grep -q $'\r$' "$install_unix/readme.txt" && pass "the readme has Windows line e
 
 # 2. The entry under the installed programs.
 check "DisplayName" "$(reg_value DisplayName)" Tintwick
-check "DisplayVersion" "$(reg_value DisplayVersion)" \
-  "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$x64/CMakeCache.txt")"
+check "DisplayVersion" "$(reg_value DisplayVersion)" "$version"
 check "Publisher" "$(reg_value Publisher)" "Tintwick maintainers"
 check "DisplayIcon" "$(reg_value DisplayIcon)" "$install_dir\\tintwick.exe,0"
 check "UninstallString" "$(reg_value UninstallString)" "\"$install_dir\\uninstall.exe\""
 check "QuietUninstallString" "$(reg_value QuietUninstallString)" "\"$install_dir\\uninstall.exe\" /S"
 check "NoModify" "$(reg_value NoModify)" 0x1
 check "NoRepair" "$(reg_value NoRepair)" 0x1
+wine reg query "HKLM${key#HKCU}" >/dev/null 2>&1 && fail "an entry for all users was written" ||
+  pass "the entry is the current user's only"
 size=$(reg_value EstimatedSize)
 on_disk=$(du -sk "$install_unix" | cut -f1)
 if [ -n "$size" ] && [ $((size)) -gt 0 ] && [ $((size)) -le $((on_disk + 4)) ] &&
