@@ -18,8 +18,19 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-application='{7A000001-8012-4257-B144-A4FA512BA689}'
-library='HKCR\TypeLib\{910E232E-E641-41AD-AF16-4F8BCDAE089E}\1.0\0'
+# The stand-in's identifiers, from its IDL: the test control's class and
+# the type library's identifier and version.
+idl=$(dirname "$0")/../../src/comhost/StandInHost.idl
+attributes_of() { grep -B3 "$1" "$idl" | tr -d '\n' | grep -o '\[uuid([^]]*' | tail -n 1; }
+uuid_in() { sed -n 's/.*uuid(\([0-9A-Fa-f-]*\)).*/{\1}/p' <<<"$1"; }
+control=$(uuid_in "$(attributes_of 'coclass StandInControl')")
+library_attributes=$(attributes_of '^library ')
+library_version=$(sed -n 's/.*version(\([0-9.]*\)).*/\1/p' <<<"$library_attributes")
+if [ -z "$control" ] || [ -z "$(uuid_in "$library_attributes")" ] || [ -z "$library_version" ]; then
+  echo "FAIL: the stand-in's identifiers are not in $idl"
+  exit 1
+fi
+library="HKCR\\TypeLib\\$(uuid_in "$library_attributes")\\$library_version\\0"
 registered() { wine reg query "$1" /reg:"$2" >/dev/null 2>&1 && echo yes || echo no; }
 expect_registered() {  # expect_registered KEY VIEW yes|no WHAT
   local got
@@ -44,16 +55,16 @@ exchange() {
 
 reset
 wine "$x86/tintwick-comhost.exe" /RegServer || fail "the 32-bit server does not register"
-expect_registered "HKCR\\CLSID\\$application\\LocalServer32" 32 yes "the 32-bit server's class is in the 32-bit view"
-expect_registered "HKCR\\CLSID\\$application" 64 no "and not in the 64-bit view"
+expect_registered "HKCR\\CLSID\\$control\\LocalServer32" 32 yes "the 32-bit server's class is in the 32-bit view"
+expect_registered "HKCR\\CLSID\\$control" 64 no "and not in the 64-bit view"
 expect_registered "$library\\win32" 64 yes "its type library is registered for win32"
 expect_registered "$library\\win64" 64 no "and not for win64"
 exchange "$x64" "the 64-bit client exchanges with the 32-bit server"
 
 reset
 wine "$x64/tintwick-comhost.exe" /RegServer || fail "the 64-bit server does not register"
-expect_registered "HKCR\\CLSID\\$application\\LocalServer32" 64 yes "the 64-bit server's class is in the 64-bit view"
-expect_registered "HKCR\\CLSID\\$application" 32 no "and not in the 32-bit view"
+expect_registered "HKCR\\CLSID\\$control\\LocalServer32" 64 yes "the 64-bit server's class is in the 64-bit view"
+expect_registered "HKCR\\CLSID\\$control" 32 no "and not in the 32-bit view"
 expect_registered "$library\\win32" 64 no "its type library is registered for win64 only"
 wine reg add "$library\\win32" /ve /d "$(winepath -w "$x64/tintwick-comhost.exe")" /f /reg:64 >/dev/null 2>&1
 expect_registered "$library\\win32" 32 yes "the win32 subkey added, as for 32-bit clients"
