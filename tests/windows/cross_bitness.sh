@@ -14,9 +14,9 @@
 set -uo pipefail
 x64=$(readlink -f "$1")
 x86=$(readlink -f "$2")
-failures=0
+failures=0 passes=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
 # The stand-in's identifiers, from its IDL: the test control's class and
 # the type library's identifier and version.
@@ -71,5 +71,5 @@ expect_registered "$library\\win32" 32 yes "the win32 subkey added, as for 32-bi
 exchange "$x86" "the 32-bit client exchanges with the 64-bit server"
 reset
 
-echo "$failures failed"
+echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

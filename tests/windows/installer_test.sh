@@ -12,9 +12,9 @@ x64=$(readlink -f "$1")
 x86=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 setup=$x64/tintwick-setup.exe
-failures=0
+failures=0 passes=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
 check() {  # check WHAT GOT EXPECTED
   if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: '$2', expected '$3'"; fi
 }
@@ -134,5 +134,5 @@ done
 [ ! -e "$link_unix" ] && pass "the shortcut is gone" || fail "the shortcut is left"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is left" || pass "the uninstall entry is gone"
 
-echo "$failures failed"
+echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
