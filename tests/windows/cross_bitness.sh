@@ -19,18 +19,21 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
 # The stand-in's identifiers, from its IDL: the test control's class and
-# the type library's identifier and version.
+# the type library's identifier and version under Tintwick's own
+# identifiers (the IDL's last definitions; the first ones are the host's
+# published identifiers).
 idl=$(dirname "$0")/../../src/comhost/StandInHost.idl
 attributes_of() { grep -B3 "$1" "$idl" | tr -d '\n' | grep -o '\[uuid([^]]*' | tail -n 1; }
 uuid_in() { sed -n 's/.*uuid(\([0-9A-Fa-f-]*\)).*/{\1}/p' <<<"$1"; }
+defined() { sed -n "s/^#define $1 \\([0-9A-Fa-f.-]*\\)\$/\\1/p" "$idl" | tail -n 1; }
 control=$(uuid_in "$(attributes_of 'coclass StandInControl')")
-library_attributes=$(attributes_of '^library ')
-library_version=$(sed -n 's/.*version(\([0-9.]*\)).*/\1/p' <<<"$library_attributes")
-if [ -z "$control" ] || [ -z "$(uuid_in "$library_attributes")" ] || [ -z "$library_version" ]; then
+library_id=$(defined LIBRARY_ID)
+library_version=$(defined LIBRARY_VERSION)
+if [ -z "$control" ] || [ -z "$library_id" ] || [ -z "$library_version" ]; then
   echo "FAIL: the stand-in's identifiers are not in $idl"
   exit 1
 fi
-library="HKCR\\TypeLib\\$(uuid_in "$library_attributes")\\$library_version\\0"
+library="HKCR\\TypeLib\\{$library_id}\\$library_version\\0"
 registered() { wine reg query "$1" /reg:"$2" >/dev/null 2>&1 && echo yes || echo no; }
 expect_registered() {  # expect_registered KEY VIEW yes|no WHAT
   local got
