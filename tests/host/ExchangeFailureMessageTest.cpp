@@ -77,5 +77,50 @@ TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
     }
 }
 
+TEST(ExchangeFailureMessage, AWriteLeftUnansweredMayHaveChangedOneShapeMore) {
+    const HostStep fillAssign{u"fill color", u"CopyAssign", Route::ByName};
+    const HostStep outlineAssign{u"outline color", u"CopyAssign", Route::ByName};
+    const std::u16string late = u"the drawing application did not answer \"CopyAssign\" in time.";
+    const struct {
+        bool isFill;
+        HostFailure failure;
+        ExchangeProgress progress;
+        const char16_t* message;
+    } cases[] = {
+        {true,
+         {fillAssign, late, false, true},
+         {300, 213},
+         u"Setting the fill color stopped after 213 or 214 of 300 shapes: the drawing "
+         u"application did not answer \"CopyAssign\" in time. The other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the fill color (call by name)."},
+        {true,
+         {fillAssign, u"the drawing application could not be reached.", true, true},
+         {300, 57},
+         u"The drawing application stopped answering after 57 or 58 of 300 shapes had their fill "
+         u"set; the other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the fill color (call by name)."},
+        // The very first write: it may be the one that changed a shape.
+        {false,
+         {outlineAssign, late, false, true},
+         {1, 0},
+         u"Setting the outline color stopped after 0 or 1 of 1 shape: the drawing application "
+         u"did not answer \"CopyAssign\" in time. The other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the outline color (call by name)."},
+        // Any other step left unanswered changed no shape.
+        {false,
+         {{u"working color", u"SetRGB", Route::Typed},
+          u"the drawing application did not answer \"SetRGB\" in time.",
+          false,
+          true},
+         {2, 1},
+         u"Setting the outline color stopped after 1 of 2 shapes: the drawing application did "
+         u"not answer \"SetRGB\" in time. The other shapes keep their colors.\n"
+         u"Failed step: SetRGB on the working color (typed call)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExchangeFailureMessage(c.isFill, true, c.failure, c.progress), c.message);
+    }
+}
+
 }  // namespace
 }  // namespace tintwick

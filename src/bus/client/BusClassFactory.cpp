@@ -11,6 +11,7 @@
 
 #include "automation/HostReasons.h"
 #include "bus/client/BusObjectProxy.h"
+#include "bus/client/BusReleaseQueue.h"
 #include "bus/client/BusReply.h"
 #include "bus/client/BusSocketHolder.h"
 #include "bus/protocol/BusDirectSocket.h"
@@ -101,6 +102,7 @@ HostResult<std::shared_ptr<BusConnection>> BusClassFactory::sessionBus() {
         return Unreachable();
     }
     session_ = std::make_shared<BusConnection>(bus, false);
+    BusReleaseQueue::releaseLateReplies(session_);
     return session_;
 }
 
@@ -152,7 +154,9 @@ HostResult<std::shared_ptr<BusConnection>> BusClassFactory::openDirect(
         sd_bus_close_unref(direct);
         return Unreachable();
     }
-    return std::make_shared<BusConnection>(direct, true);
+    auto connection = std::make_shared<BusConnection>(direct, true);
+    BusReleaseQueue::releaseLateReplies(connection);
+    return connection;
 }
 
 HostResult<std::shared_ptr<BusConnection>> BusClassFactory::connectionTo(

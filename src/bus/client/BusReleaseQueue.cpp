@@ -41,7 +41,60 @@ Queue* TheQueue() {
     return queue.data();
 }
 
+// The object paths of the values from where `message` is read to the end
+// of the current container, in order.
+void CollectPaths(BusMessage& message, std::vector<std::string>& paths, int depth) {
+    // As deep as a message can nest, so a peer cannot make this recurse further.
+    constexpr int kMaxDepth = 64;
+    for (;;) {
+        std::string contents;
+        const char type = message.peek(&contents);
+        if (type == '\0') {
+            return;
+        }
+        if (type == 'o') {
+            std::string path;
+            if (!message.readPath(path)) {
+                return;
+            }
+            paths.push_back(std::move(path));
+        } else if ((type == 'v' || type == 'a' || type == 'r' || type == 'e') &&
+                   depth < kMaxDepth) {
+            if (!message.enter(type, contents.c_str())) {
+                return;
+            }
+            CollectPaths(message, paths, depth + 1);
+            if (!message.exit()) {
+                return;
+            }
+        } else if (!message.skipNext()) {
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+void BusReleaseQueue::addEveryPathIn(const std::shared_ptr<BusConnection>& connection,
+                                     const std::string& uniqueName, BusMessage& reply) {
+    std::vector<std::string> paths;
+    if (reply.rewind()) {
+        CollectPaths(reply, paths, 0);
+    }
+    for (const std::string& path : paths) {
+        add(connection, uniqueName, path);
+    }
+}
+
+void BusReleaseQueue::releaseLateReplies(const std::shared_ptr<BusConnection>& connection) {
+    const std::weak_ptr<BusConnection> weak = connection;
+    connection->onLateReply([weak](BusMessage& reply) {
+        if (const std::shared_ptr<BusConnection> on = weak.lock()) {
+            // Over the bus, the reply came from the one the call went to.
+            addEveryPathIn(on, on->direct() ? std::string() : std::string(reply.sender()), reply);
+        }
+    });
+}
 
 void BusReleaseQueue::add(const std::shared_ptr<BusConnection>& connection,
                           const std::string& uniqueName, const std::string& path) {
