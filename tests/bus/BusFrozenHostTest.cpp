@@ -173,23 +173,31 @@ TEST(BusFrozenHostTest, ASetCutShortByAFrozenHostCountsWhatIsKnownAndLeavesNoObj
     });
     editor.show(200, 100, 50);
     const HostStatus status = exchange.ExchangeColor(kFill, kSet);
-    host.signal(SIGCONT);
     recorder.onEntry({});
+    // Back in the event loop, as the window is, while the host is still
+    // stopped: the exchange's releases go out.
+    QCoreApplication::processEvents();
+    host.signal(SIGCONT);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(ExchangeFailureMessage(kFill, kSet, status.failure(), exchange.lastProgress()),
               u"Setting the fill color stopped after 213 or 214 of 300 shapes: the drawing "
               u"application did not answer \"CopyAssign\" in time. The other shapes keep their "
               u"colors.\nFailed step: CopyAssign on the fill color (call by name).");
-    // The write that was not answered went through once the host went on.
-    EXPECT_EQ(ShapesFilledWith({200, 100, 50}), kStoppedAtShape);
-    EXPECT_EQ(ShapesFilledWith({1, 2, 3}), kShapes - kStoppedAtShape);
 
-    // The late reply handed over the working colour once more; by the end of
-    // the next exchange it is given back, and only the application is held.
-    ASSERT_TRUE(exchange.ExchangeColor(kFill, kGet).ok());
+    // The late reply handed over the working colour once more. It is given
+    // back as soon as the reply comes, without another click: only the
+    // application is held.
     const HostCounts counts = HostDiagnosticsOnceAt(1, 1);
     EXPECT_EQ(counts.live, 1);
     EXPECT_EQ(counts.exported, 1);
+
+    // The write that was not answered went through once the host went on.
+    EXPECT_EQ(ShapesFilledWith({200, 100, 50}), kStoppedAtShape);
+    EXPECT_EQ(ShapesFilledWith({1, 2, 3}), kShapes - kStoppedAtShape);
+    // And the next click goes on as before.
+    editor.show(7, 8, 9);
+    ASSERT_TRUE(exchange.ExchangeColor(kFill, kGet).ok());
+    EXPECT_EQ(editor.view.components, (std::array<std::u16string, 3>{u"200", u"100", u"50"}));
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ HostResult<BusMessage> BusPeer::call(const BusMessage& message, std::string_view
         case BusReplyCheck::Kind::HostGone:
             return failure(std::move(check.reason), true);
         case BusReplyCheck::Kind::NoAnswer:
+            BusReleaseQueue::watchForLateReplies(connection_);
             // "No reply" also comes when the host died during the call.
             if (!stillThere()) {
                 return unanswered(std::u16string(kUnreachableReason), true);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <vector>
 
@@ -17,6 +18,39 @@ struct Waiting {
     std::vector<std::string> paths;
 };
 
+// Reads a connection from the event loop whenever something arrives on it,
+// as long as a late reply is awaited there. It holds the connection, so that
+// the socket it watches stays open while it watches.
+class LateReplyWatch : public QObject {
+  public:
+    LateReplyWatch(std::shared_ptr<BusConnection> connection, QObject* parent)
+        : QObject(parent),
+          connection(std::move(connection)),
+          notifier_(new QSocketNotifier(sd_bus_get_fd(this->connection->get()),
+                                        QSocketNotifier::Read, this)) {
+        QObject::connect(notifier_, &QSocketNotifier::activated, this, &LateReplyWatch::read);
+    }
+    ~LateReplyWatch() override {
+        // Before the connection, and with it the socket, may go.
+        delete notifier_;
+    }
+
+    const std::shared_ptr<BusConnection> connection;
+    bool finished = false;
+
+  private:
+    void read() {
+        connection->drain();
+        if (!connection->isOpen() || !connection->awaitsLateReply()) {
+            finished = true;
+            notifier_->setEnabled(false);
+            deleteLater();
+        }
+    }
+
+    QSocketNotifier* notifier_;
+};
+
 // All on the thread that runs the exchange. A child of the application
 // object, so that the connections it keeps go with the application and not
 // at the program's exit, after the application.
@@ -26,6 +60,7 @@ class Queue : public QObject {
     std::vector<Waiting> batches;
     int count = 0;
     bool flushPosted = false;
+    std::vector<QPointer<LateReplyWatch>> watches;
 };
 
 QPointer<Queue>& TheQueuePointer() {
@@ -94,6 +129,22 @@ void BusReleaseQueue::releaseLateReplies(const std::shared_ptr<BusConnection>& c
             addEveryPathIn(on, on->direct() ? std::string() : std::string(reply.sender()), reply);
         }
     });
+}
+
+void BusReleaseQueue::watchForLateReplies(const std::shared_ptr<BusConnection>& connection) {
+    Queue* queue = TheQueue();
+    if (!queue || !connection->isOpen() || !connection->awaitsLateReply() ||
+        sd_bus_get_fd(connection->get()) < 0) {
+        return;
+    }
+    std::erase_if(queue->watches,
+                  [](const QPointer<LateReplyWatch>& watch) { return !watch || watch->finished; });
+    for (const QPointer<LateReplyWatch>& watch : queue->watches) {
+        if (watch->connection == connection) {
+            return;
+        }
+    }
+    queue->watches.emplace_back(new LateReplyWatch(connection, queue));
 }
 
 void BusReleaseQueue::add(const std::shared_ptr<BusConnection>& connection,

@@ -24,6 +24,10 @@ class BusReleaseQueue {
     // Has every late reply on `connection` handled so: the objects of a call
     // whose time ran out are given back when its reply comes after all.
     static void releaseLateReplies(const std::shared_ptr<BusConnection>& connection);
+    // Reads `connection` from the event loop whenever something arrives on
+    // it while a late reply is awaited there, so that the reply's objects go
+    // back as soon as it comes and not only at the next exchange.
+    static void watchForLateReplies(const std::shared_ptr<BusConnection>& connection);
     // Sends everything queued now, without waiting for any answer.
     static void flush();
 
