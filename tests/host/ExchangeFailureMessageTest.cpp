@@ -47,6 +47,8 @@ TEST(ExchangeFailureMessage, SaysWhatCouldNotBeDoneWhyAndWhere) {
 
 TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
     const HostStep copyAssign{u"fill color", u"CopyAssign", Route::ByName};
+    const HostStep outlineAssign{u"outline color", u"CopyAssign", Route::ByName};
+    const std::u16string late = u"the drawing application did not answer \"CopyAssign\" in time.";
     const struct {
         bool isFill;
         HostFailure failure;
@@ -71,35 +73,20 @@ TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
          {1, 0},
          u"Could not set the fill color: the shape is locked. No shape was changed.\n"
          u"Failed step: CopyAssign on the fill color (call by name)."},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ExchangeFailureMessage(c.isFill, true, c.failure, c.progress), c.message);
-    }
-}
-
-TEST(ExchangeFailureMessage, AWriteLeftUnansweredMayHaveChangedOneShapeMore) {
-    const HostStep fillAssign{u"fill color", u"CopyAssign", Route::ByName};
-    const HostStep outlineAssign{u"outline color", u"CopyAssign", Route::ByName};
-    const std::u16string late = u"the drawing application did not answer \"CopyAssign\" in time.";
-    const struct {
-        bool isFill;
-        HostFailure failure;
-        ExchangeProgress progress;
-        const char16_t* message;
-    } cases[] = {
+        // A write-back that went out and got no answer may have changed its
+        // shape: the count says so.
         {true,
-         {fillAssign, late, false, true},
+         {copyAssign, late, false, true},
          {300, 213},
          u"Setting the fill color stopped after 213 or 214 of 300 shapes: the drawing "
          u"application did not answer \"CopyAssign\" in time. The other shapes keep their colors.\n"
          u"Failed step: CopyAssign on the fill color (call by name)."},
         {true,
-         {fillAssign, u"the drawing application could not be reached.", true, true},
+         {copyAssign, u"the drawing application could not be reached.", true, true},
          {300, 57},
          u"The drawing application stopped answering after 57 or 58 of 300 shapes had their fill "
          u"set; the other shapes keep their colors.\n"
          u"Failed step: CopyAssign on the fill color (call by name)."},
-        // The very first write: it may be the one that changed a shape.
         {false,
          {outlineAssign, late, false, true},
          {1, 0},
