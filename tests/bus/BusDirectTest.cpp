@@ -16,6 +16,7 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "Watchdog.h"
 #include "automation/HostReasons.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusDirectSocket.h"

@@ -14,6 +14,7 @@
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
 #include "RecordingHost.h"
+#include "Watchdog.h"
 #include "automation/HostInterfaces.h"
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"

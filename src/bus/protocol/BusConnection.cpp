@@ -88,17 +88,30 @@ int BusConnection::call(const BusMessage& call, int timeoutMs, BusMessage* reply
     // A host that is at work answers within microseconds: the socket is
     // read again for a moment before the thread sleeps, which spares the
     // wake-up. Then it waits, at the latest until the reply's deadline,
-    // when sd-bus makes up the NoReply.
-    const auto watchUntil = std::chrono::steady_clock::now() + kWatchOn;
+    // when sd-bus makes up the NoReply. sd-bus keeps that deadline only
+    // once the connection is up; while it still authenticates, only its own
+    // far longer limit applies, so the call's deadline is kept here too.
+    const auto start = std::chrono::steady_clock::now();
+    const auto watchUntil = start + kWatchOn;
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
     while (!pending.reply) {
         r = sd_bus_process(bus_, nullptr);
         if (r < 0) {
             break;
         }
-        if (r > 0 || std::chrono::steady_clock::now() < watchUntil) {
+        const auto now = std::chrono::steady_clock::now();
+        if (r > 0 || now < watchUntil) {
             continue;
         }
-        r = sd_bus_wait(bus_, UINT64_MAX);
+        if (now >= deadline) {
+            sd_bus_message_new_method_errorf(call.get(), &pending.reply, SD_BUS_ERROR_NO_REPLY,
+                                             "Method call timed out");
+            break;
+        }
+        r = sd_bus_wait(
+            bus_,
+            std::uint64_t(
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count()));
         if (r < 0 && r != -EINTR) {
             break;
         }
