@@ -2,7 +2,8 @@
 // Unix-socket round trip between two processes), one host step over the
 // direct connection and over the session bus, the round trips of the
 // alternatives (Qt D-Bus through the bus daemon and peer to peer), and Set
-// Fill over 100 to 10,000 selected shapes. Starts the test drawing host
+// Fill over 100 to 10,000 selected shapes, and how soon a click gives up on a
+// forged direct address. Starts the test drawing host and the fake peer
 // itself; run it under scripts/with-dbus.
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
@@ -289,5 +290,36 @@ BENCHMARK(SetFill)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// How long a click takes to fail beside a peer that owns the names and offers
+// a direct address that leads nowhere: a socket with no room for another
+// connection (silent:0), or one that takes it and never answers (silent:1).
+// One call's time at the most, with the product's own timeout.
+void ForgedOffer(benchmark::State& state) {
+    const bool silent = state.range(0) != 0;
+    test::TestHostProcess peer;
+    if (!peer.start({silent ? QStringLiteral("silent") : QStringLiteral("full-backlog")},
+                    TINTWICK_BUS_FAKE_PEER)) {
+        state.SkipWithError("the fake peer did not start");
+        return;
+    }
+    for (auto _ : state) {
+        BusClassFactory factory;
+        test::FakeExchangeEditor editor;
+        ColorExchange exchange(factory, editor);
+        if (exchange.ExchangeColor(kFill, kGet).ok()) {
+            state.SkipWithError("the peer was reached");
+            break;
+        }
+    }
+    state.counters["timeout_ms"] = kBusCallTimeoutMs;
+}
+BENCHMARK(ForgedOffer)
+    ->ArgName("silent")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

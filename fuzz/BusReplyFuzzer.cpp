@@ -15,9 +15,11 @@
 // Calls: the drawing host's server, serving the stand-in host on a direct
 // connection, gets calls the input builds (any path, interface, member and
 // arguments, with or without a reply expected) among proper ones. Properties:
-// nothing crashes; every call that expects a reply gets one; the server still
-// serves afterwards; and when the client goes, every object it held is
-// freed in the host.
+// nothing crashes; every call that expects a reply gets one; one whose
+// arguments spell a longer signature than D-Bus allows is refused by the
+// client without harm to the connection; the server still serves
+// afterwards; and when the client goes, every object it held is freed in
+// the host.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/socket.h>
 
@@ -53,6 +55,8 @@ using namespace tintwick;
 constexpr int kMaxDepth = 4;
 constexpr int kMaxElements = 3;
 constexpr int kTimeoutMs = 2000;
+// The longest signature a D-Bus message may have.
+constexpr std::size_t kMaxSignatureLength = 255;
 
 const char* const kPaths[] = {
     "/org/tintwick/Object/1",  "/org/tintwick/Object/2",
@@ -656,7 +660,16 @@ void FuzzCalls(FuzzedDataProvider& in) {
         if (!built) {
             continue;
         }
-        if (in.ConsumeIntegralInRange(0, 7) == 0) {
+        const bool expectReply = in.ConsumeIntegralInRange(0, 7) != 0;
+        if (call.signature().size() > kMaxSignatureLength) {
+            // Arguments whose types together spell more than a message
+            // can carry: the client refuses to send them, and its
+            // connection stays as it was.
+            FUZZ_CHECK(!client.send(call));
+            FUZZ_CHECK(client.isOpen());
+            continue;
+        }
+        if (!expectReply) {
             sd_bus_message_set_expect_reply(call.get(), 0);
             FUZZ_CHECK(client.send(call));
             continue;

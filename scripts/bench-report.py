@@ -109,6 +109,12 @@ for shapes, direct, (us, bench) in sets:
 if 1000 in direct_sets and 10000 in direct_sets:
     row("set fill growth 1000 -> 10000, direct", f"{direct_sets[10000] / direct_sets[1000]:.2f} x",
         "<= 11 x", "linear")
+for silent, what in ((0, "full listen queue"), (1, "silent socket")):
+    v = b.get(f"ForgedOffer/silent:{silent}/iterations:1/real_time")
+    if v:
+        row(f"Get beside a forged direct address ({what})", f"{v[0] / 1e6:.2f} s",
+            f"~ {v[1].get('timeout_ms', 0) / 1e3:.0f} s (one call's time)",
+            "until the message; fake peer owning the names")
 if not b:
     row("one host step, direct connection", "n/a", "<= 2.5 x floor", "bus benchmark not built")
 

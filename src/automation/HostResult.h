@@ -32,10 +32,13 @@ struct HostStep {
 // Why a step failed, in plain words ("the drawing application has no open
 // document."). hostGone says that the host process itself is lost, so the
 // held application object is of no further use and must be obtained again.
+// unanswered says that the step went out and no answer came back: the host
+// may have carried it out all the same.
 struct HostFailure {
     HostStep step;
     std::u16string reason;
     bool hostGone = false;
+    bool unanswered = false;
 };
 
 // The outcome of one host step: a value or a failure. Nothing throws across

@@ -43,23 +43,37 @@ std::u16string Count(std::int32_t n) {
     return DecimalText(n);
 }
 
-// "57 of 300 shapes"
-std::u16string ShapesDone(const ExchangeProgress& progress) {
-    return Count(progress.shapesWritten) + u" of " + Count(progress.selectedShapes) +
+// Whether the write-back that failed may have changed its shape after all:
+// it went out and no answer came.
+bool WriteInDoubt(bool isSet, const HostFailure& failure) {
+    return isSet && failure.unanswered && failure.step.operation == u"CopyAssign";
+}
+
+// "57 of 300 shapes", or "57 or 58 of 300 shapes" when the last write is in
+// doubt.
+std::u16string ShapesDone(const ExchangeProgress& progress, bool inDoubt) {
+    std::u16string done = Count(progress.shapesWritten);
+    if (inDoubt) {
+        done += u" or " + Count(progress.shapesWritten + 1);
+    }
+    return done + u" of " + Count(progress.selectedShapes) +
            (progress.selectedShapes == 1 ? u" shape" : u" shapes");
 }
 
 std::u16string FirstLine(bool isFill, bool isSet, const HostFailure& failure,
                          const ExchangeProgress& progress) {
     const std::u16string_view part = isFill ? u"fill" : u"outline";
-    const bool midway = isSet && progress.selectedShapes > 0 && progress.shapesWritten > 0;
+    const bool inDoubt = WriteInDoubt(isSet, failure) && progress.selectedShapes > 0 &&
+                         progress.shapesWritten < progress.selectedShapes;
+    const bool midway =
+        isSet && progress.selectedShapes > 0 && (progress.shapesWritten > 0 || inDoubt);
     if (midway && failure.hostGone) {
-        return u"The drawing application stopped answering after " + ShapesDone(progress) +
+        return u"The drawing application stopped answering after " + ShapesDone(progress, inDoubt) +
                u" had their " + std::u16string(part) + u" set; the other shapes keep their colors.";
     }
     if (midway) {
         return u"Setting the " + std::u16string(part) + u" color stopped after " +
-               ShapesDone(progress) + u": " + Sentence(failure.reason) +
+               ShapesDone(progress, inDoubt) + u": " + Sentence(failure.reason) +
                u" The other shapes keep their colors.";
     }
     std::u16string text = isSet ? u"Could not set the " : u"Could not get the ";

@@ -13,6 +13,8 @@ namespace tintwick {
 //   The drawing application stopped answering after 57 of 300 shapes had
 //   their fill set; the other shapes keep their colors.
 //   Failed step: CopyAssign on the fill color (call by name).
+// A write-back that went out and got no answer may have changed its shape
+// all the same; the count then says "57 or 58 of 300 shapes".
 // Meant for a plain-text message box; the reason may come from the host.
 std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const HostFailure& failure,
                                       const ExchangeProgress& progress = {});

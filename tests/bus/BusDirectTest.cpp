@@ -2,6 +2,7 @@
 // what is left of the exchange when the session bus goes away under a
 // running client.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "Watchdog.h"
 #include "automation/HostReasons.h"
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusDirectSocket.h"
@@ -106,7 +108,7 @@ bool LetInAs(const DirectEndpoint& endpoint, uid_t uid) {
         if (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0)) {
             _exit(3);
         }
-        const int fd = ConnectDirect(endpoint);
+        const int fd = ConnectDirect(endpoint, 5000);
         if (fd < 0) {
             _exit(4);
         }
@@ -155,13 +157,72 @@ TEST(BusDirectTest, AClientRunningAsAnotherUserIsCutOff) {
     EXPECT_EQ(RefusedClients(), 1);
 }
 
-TEST(BusDirectTest, AHostWithoutADirectAddressIsReachedOverTheBus) {
-    TestHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral("one"),
-                            QStringLiteral("--direct"), QStringLiteral("no")}));
-    BusClassFactory factory;
-    EXPECT_TRUE(GetFill(factory).ok());
-    EXPECT_FALSE(factory.lastDirect());
+TEST(BusDirectTest, EachKindOfOfferIsReached) {
+    struct Case {
+        const char* direct;
+        bool reachedDirectly;
+    };
+    for (const Case c : {Case{"no", false}, Case{"abstract", true}}) {
+        SCOPED_TRACE(c.direct);
+        TestHostProcess host;
+        ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral("one"),
+                                QStringLiteral("--direct"), QString::fromLatin1(c.direct)}));
+        BusClassFactory factory;
+        EXPECT_TRUE(GetFill(factory).ok());
+        EXPECT_EQ(factory.lastDirect(), c.reachedDirectly);
+    }
+}
+
+// A short call timeout, so that the forged peers cost the test little.
+constexpr int kForgedPeerTimeoutMs = 1000;
+
+TEST(BusDirectTest, AnOfferThatLeadsNowhereFailsAsUnreachable) {
+    // One peer's socket has no room for another connection, the other's
+    // takes it and never answers the client's greeting.
+    for (const char* mode : {"full-backlog", "silent"}) {
+        SCOPED_TRACE(mode);
+        TestHostProcess peer;
+        ASSERT_TRUE(peer.start({QString::fromLatin1(mode)}, TINTWICK_BUS_FAKE_PEER));
+        BusClassFactory factory(kForgedPeerTimeoutMs);
+        const Watchdog watchdog(20, std::string("a Get beside the peer ") + mode);
+        const HostStatus status = GetFill(factory);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.failure().reason, kUnreachableReason);
+    }
+}
+
+TEST(BusDirectTest, AnOfferOfAnotherProgramsSocketIsRefusedBeforeConnecting) {
+    // The test listens at the address the peer offers and would find any
+    // connection the client made waiting there.
+    QTemporaryDir folder;
+    for (const bool abstract : {false, true}) {
+        SCOPED_TRACE(abstract ? "abstract" : "file");
+        const std::optional<DirectEndpoint> endpoint =
+            abstract ? MakeDirectEndpoint("tintwick-test/" + std::to_string(getpid()), true)
+                     : MakeDirectEndpoint(folder.path().toStdString() + "/socket", false);
+        ASSERT_TRUE(endpoint);
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(listener, 0);
+        ASSERT_EQ(
+            bind(listener, reinterpret_cast<const sockaddr*>(&endpoint->socket), endpoint->length),
+            0);
+        ASSERT_EQ(listen(listener, 16), 0);
+        TestHostProcess peer;
+        ASSERT_TRUE(peer.start({QStringLiteral("address:") + Q(endpoint->address)},
+                               TINTWICK_BUS_FAKE_PEER));
+        BusClassFactory factory(kForgedPeerTimeoutMs);
+        const Watchdog watchdog(20, "a Get beside a peer offering another's socket");
+        const HostStatus status = GetFill(factory);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.failure().reason,
+                  u"the drawing application's direct connection is served by another program.");
+        pollfd waiting{listener, POLLIN, 0};
+        EXPECT_EQ(poll(&waiting, 1, 0), 0) << "the client connected";
+        close(listener);
+        if (!abstract) {
+            unlink(endpoint->path.c_str());
+        }
+    }
 }
 
 // A session bus daemon of this test's own, at a fixed address, so that it

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "BusLoopback.h"
+#include "Watchdog.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostOperations.h"
 #include "automation/HostReasons.h"
+#include "bus/client/BusReleaseQueue.h"
 #include "bus/client/BusReply.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "bus/protocol/BusNames.h"
@@ -242,6 +244,64 @@ TEST(BusReplyTest, RepliesAreJudgedByTypeSenderAndSignature) {
         EXPECT_EQ(check.kind, row.kind);
         EXPECT_EQ(check.reason, row.reason);
     }
+}
+
+// Runs both ends, the client as between two exchanges, until `done`.
+bool RunBoth(test::BusLoopback& loopback, const std::function<bool()>& done) {
+    for (int round = 0; round < 500 && !done(); ++round) {
+        while (sd_bus_process(loopback.answeringEnd(), nullptr) > 0) {
+        }
+        loopback.clientEnd()->drain();
+        sd_bus_wait(loopback.answeringEnd(), 2000);
+    }
+    return done();
+}
+
+TEST(BusLateReplyTest, EveryObjectALateReplyHandsOverIsReleased) {
+    test::BusLoopback loopback;
+    const std::shared_ptr<BusConnection>& client = loopback.clientEnd();
+    BusReleaseQueue::releaseLateReplies(client);
+    // Nobody answers while the client waits: the answering end is not run,
+    // and has not even let the client in yet.
+    const test::Watchdog watchdog(20, "a call nobody answers");
+    BusMessage reply;
+    ASSERT_EQ(
+        client->call(loopback.newCall("/org/tintwick/Object/1", bus::kObjectInterface, "Invoke"),
+                     50, &reply),
+        0);
+    EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.NoReply");
+    EXPECT_TRUE(client->awaitsLateReply());
+
+    // Then the answer comes, with objects at every depth a reply can hold
+    // them: in the result, among the by-reference values, inside a struct.
+    std::vector<std::string> released;
+    const test::BusLoopback::Answer answer = [&](BusMessage& call) {
+        if (call.member() == "Release") {
+            std::string path;
+            call.enter('a', "o");
+            while (call.readPath(path)) {
+                released.push_back(path);
+            }
+            return BusMessage();
+        }
+        BusMessage late;
+        const bool built =
+            NewReturn(call, late) && late.open('v', "o") &&
+            late.addPath("/org/tintwick/Object/5") && late.close() && late.open('a', "v") &&
+            late.open('v', "o") && late.addPath("/org/tintwick/Object/6") && late.close() &&
+            late.open('v', "i") && late.addInt(3) && late.close() && late.open('v', "(so)") &&
+            late.open('r', "so") && late.addText("seven") &&
+            late.addPath("/org/tintwick/Object/7") && late.close() && late.close() && late.close();
+        return built ? late : BusMessage();
+    };
+    loopback.answerWith(&answer);
+    EXPECT_TRUE(RunBoth(loopback, [&] { return !client->awaitsLateReply(); }));
+    BusReleaseQueue::flush();
+    RunBoth(loopback, [&] { return released.size() >= 3; });
+    loopback.answerWith(nullptr);
+    EXPECT_EQ(released,
+              (std::vector<std::string>{"/org/tintwick/Object/5", "/org/tintwick/Object/6",
+                                        "/org/tintwick/Object/7"}));
 }
 
 TEST(BusDirectAddressTest, OnlyALocalSocketIsTakenFromAPeer) {

@@ -47,6 +47,8 @@ TEST(ExchangeFailureMessage, SaysWhatCouldNotBeDoneWhyAndWhere) {
 
 TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
     const HostStep copyAssign{u"fill color", u"CopyAssign", Route::ByName};
+    const HostStep outlineAssign{u"outline color", u"CopyAssign", Route::ByName};
+    const std::u16string late = u"the drawing application did not answer \"CopyAssign\" in time.";
     const struct {
         bool isFill;
         HostFailure failure;
@@ -71,6 +73,36 @@ TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
          {1, 0},
          u"Could not set the fill color: the shape is locked. No shape was changed.\n"
          u"Failed step: CopyAssign on the fill color (call by name)."},
+        // A write-back that went out and got no answer may have changed its
+        // shape: the count says so.
+        {true,
+         {copyAssign, late, false, true},
+         {300, 213},
+         u"Setting the fill color stopped after 213 or 214 of 300 shapes: the drawing "
+         u"application did not answer \"CopyAssign\" in time. The other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the fill color (call by name)."},
+        {true,
+         {copyAssign, u"the drawing application could not be reached.", true, true},
+         {300, 57},
+         u"The drawing application stopped answering after 57 or 58 of 300 shapes had their fill "
+         u"set; the other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the fill color (call by name)."},
+        {false,
+         {outlineAssign, late, false, true},
+         {1, 0},
+         u"Setting the outline color stopped after 0 or 1 of 1 shape: the drawing application "
+         u"did not answer \"CopyAssign\" in time. The other shapes keep their colors.\n"
+         u"Failed step: CopyAssign on the outline color (call by name)."},
+        // Any other step left unanswered changed no shape.
+        {false,
+         {{u"working color", u"SetRGB", Route::Typed},
+          u"the drawing application did not answer \"SetRGB\" in time.",
+          false,
+          true},
+         {2, 1},
+         u"Setting the outline color stopped after 1 of 2 shapes: the drawing application did "
+         u"not answer \"SetRGB\" in time. The other shapes keep their colors.\n"
+         u"Failed step: SetRGB on the working color (typed call)."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExchangeFailureMessage(c.isFill, true, c.failure, c.progress), c.message);

@@ -12,7 +12,17 @@
 // Like a host of old it offers no direct connection, unless "direct" is
 // given: then it serves the same answers on a private peer-to-peer socket
 // whose address it offers. Prints "READY" once both names are owned.
+//
+// Or it offers a direct address that leads nowhere useful:
+//   full-backlog     a socket of its own whose queue of waiting connections
+//                    is full, so that a connect waits for room
+//   silent           a socket of its own that takes every connection and
+//                    never says a word
+//   address:ADDRESS  ADDRESS, whoever serves it
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -23,9 +33,13 @@
 #include <QDBusServer>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -194,6 +208,52 @@ class Peer : public QDBusVirtualObject {
     std::mt19937 random_;
 };
 
+// A listening socket in `folder` for the modes whose address leads nowhere,
+// and the address that names it; empty when it cannot be made.
+QString ListenInVain(const QString& mode, const QTemporaryDir& folder, std::vector<int>& keptOpen) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = (folder.path() + QStringLiteral("/socket")).toLocal8Bit();
+    if (!folder.isValid() || std::size_t(path.size()) >= sizeof address.sun_path) {
+        return {};
+    }
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const auto at = reinterpret_cast<const sockaddr*>(&address);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const bool full = mode == QLatin1String("full-backlog");
+    if (listener < 0 || bind(listener, at, sizeof address) < 0 ||
+        listen(listener, full ? 0 : 16) < 0) {
+        return {};
+    }
+    keptOpen.push_back(listener);
+    if (full) {
+        // Connections of its own that are never taken, until the next one
+        // would have to wait.
+        for (;;) {
+            const int filler = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (filler < 0) {
+                return {};
+            }
+            if (connect(filler, at, sizeof address) < 0) {
+                close(filler);
+                if (errno != EAGAIN) {
+                    return {};
+                }
+                break;
+            }
+            keptOpen.push_back(filler);
+        }
+    } else {
+        auto* notifier = new QSocketNotifier(listener, QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, [listener, &keptOpen] {
+            for (int fd; (fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                keptOpen.push_back(fd);
+            }
+        });
+    }
+    return QStringLiteral("unix:path=") + QString::fromLocal8Bit(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +270,17 @@ int main(int argc, char** argv) {
     Peer peer(kind, seed);
     std::unique_ptr<QDBusServer> server;
     std::vector<QDBusConnection> clients;
-    if (app.arguments().value(2) == QLatin1String("direct")) {
+    QTemporaryDir folder;
+    std::vector<int> keptOpen;
+    if (mode == QLatin1String("full-backlog") || mode == QLatin1String("silent")) {
+        peer.directAddress = ListenInVain(mode, folder, keptOpen);
+        if (peer.directAddress.isEmpty()) {
+            std::fprintf(stderr, "bus_fake_peer: cannot listen\n");
+            return 2;
+        }
+    } else if (mode.startsWith(QLatin1String("address:"))) {
+        peer.directAddress = mode.mid(8);
+    } else if (app.arguments().value(2) == QLatin1String("direct")) {
         server = std::make_unique<QDBusServer>(QStringLiteral("unix:tmpdir=/tmp"));
         if (!server->isConnected()) {
             std::fprintf(stderr, "bus_fake_peer: cannot listen\n");

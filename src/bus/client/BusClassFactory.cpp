@@ -3,13 +3,17 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "automation/HostReasons.h"
 #include "bus/client/BusObjectProxy.h"
+#include "bus/client/BusReleaseQueue.h"
 #include "bus/client/BusReply.h"
+#include "bus/client/BusSocketHolder.h"
 #include "bus/protocol/BusDirectSocket.h"
 #include "bus/protocol/BusNames.h"
 
@@ -34,6 +38,38 @@ bool AskBus(BusConnection& bus, const char* member, const std::string& name, con
     BusMessage ask = bus.newCall(kBusName, kBusPath, kBusName, member);
     return ask && ask.addText(name) && bus.call(ask, timeoutMs, reply) >= 0 && reply->isReturn() &&
            reply->sender() == kBusName && reply->signature() == signature;
+}
+
+HostFailure ServedByAnother() {
+    return CreationFailure(
+        u"the drawing application's direct connection is served by another program.", false);
+}
+
+// Runs a started connection's greeting (the authentication) to its end, at
+// most until `deadline`; sd-bus alone would wait for its own 90 seconds.
+bool AwaitGreeting(sd_bus* bus, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        int r = sd_bus_is_ready(bus);
+        if (r != 0) {
+            return r > 0;
+        }
+        r = sd_bus_process(bus, nullptr);
+        if (r < 0) {
+            return false;
+        }
+        if (r > 0) {
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        r = sd_bus_wait(bus, std::uint64_t(left.count()));
+        if (r < 0 && r != -EINTR) {
+            return false;
+        }
+    }
 }
 
 bool IsAbsentMember(std::string_view errorName) {
@@ -66,6 +102,7 @@ HostResult<std::shared_ptr<BusConnection>> BusClassFactory::sessionBus() {
         return Unreachable();
     }
     session_ = std::make_shared<BusConnection>(bus, false);
+    BusReleaseQueue::releaseLateReplies(session_);
     return session_;
 }
 
@@ -85,7 +122,14 @@ HostResult<std::shared_ptr<BusConnection>> BusClassFactory::openDirect(
         sd_bus_message_read_basic(reply.get(), 'u', &ownerPid) <= 0) {
         return Unreachable();
     }
-    const int fd = ConnectDirect(*endpoint);
+    if (!HoldsListeningSocket(pid_t(ownerPid), *endpoint)) {
+        return ServedByAnother();
+    }
+    // Connecting and the greeting that follows share one call's time: a
+    // socket with no room for the client, or a peer that takes it and says
+    // nothing, must not hold the window for longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    const int fd = ConnectDirect(*endpoint, timeoutMs_);
     if (fd < 0) {
         return Unreachable();
     }
@@ -97,20 +141,22 @@ HostResult<std::shared_ptr<BusConnection>> BusClassFactory::openDirect(
     }
     if (std::uint32_t(peer->pid) != ownerPid) {
         close(fd);
-        return CreationFailure(
-            u"the drawing application's direct connection is served by another program.", false);
+        return ServedByAnother();
     }
     sd_bus* direct = nullptr;
     if (sd_bus_new(&direct) < 0) {
         close(fd);
         return Unreachable();
     }
-    if (sd_bus_set_fd(direct, fd, fd) < 0 || sd_bus_start(direct) < 0) {
+    if (sd_bus_set_fd(direct, fd, fd) < 0 || sd_bus_start(direct) < 0 ||
+        !AwaitGreeting(direct, deadline)) {
         // The bus owns the socket from sd_bus_set_fd on.
-        sd_bus_unref(direct);
+        sd_bus_close_unref(direct);
         return Unreachable();
     }
-    return std::make_shared<BusConnection>(direct, true);
+    auto connection = std::make_shared<BusConnection>(direct, true);
+    BusReleaseQueue::releaseLateReplies(connection);
+    return connection;
 }
 
 HostResult<std::shared_ptr<BusConnection>> BusClassFactory::connectionTo(

@@ -34,10 +34,20 @@ HostResult<BusMessage> BusPeer::call(const BusMessage& message, std::string_view
     if (!message) {
         return failure(u"the call \"" + FromUtf8(member) + u"\" could not be made.", false);
     }
+    // The host may have carried out a call that went out and was not
+    // answered: the caller must not count it as left undone.
+    const auto unanswered = [&](std::u16string reason, bool gone) {
+        HostFailure f = failure(std::move(reason), gone);
+        f.unanswered = true;
+        return f;
+    };
     BusMessage reply;
     if (connection_->call(message, timeoutMs_, &reply) < 0) {
+        std::uint64_t cookie = 0;
+        const bool sent = sd_bus_message_get_cookie(message.get(), &cookie) >= 0;
         if (!connection_->isOpen()) {
-            return failure(std::u16string(kUnreachableReason), true);
+            return sent ? unanswered(std::u16string(kUnreachableReason), true)
+                        : failure(std::u16string(kUnreachableReason), true);
         }
         return failure(u"the call \"" + FromUtf8(member) + u"\" could not be sent.", false);
     }
@@ -50,11 +60,12 @@ HostResult<BusMessage> BusPeer::call(const BusMessage& message, std::string_view
         case BusReplyCheck::Kind::HostGone:
             return failure(std::move(check.reason), true);
         case BusReplyCheck::Kind::NoAnswer:
+            BusReleaseQueue::watchForLateReplies(connection_);
             // "No reply" also comes when the host died during the call.
             if (!stillThere()) {
-                return failure(std::u16string(kUnreachableReason), true);
+                return unanswered(std::u16string(kUnreachableReason), true);
             }
-            return failure(std::move(check.reason), false);
+            return unanswered(std::move(check.reason), false);
     }
     return failure(std::move(check.reason), false);
 }

@@ -17,6 +17,17 @@ class BusReleaseQueue {
     // the unique name `uniqueName` over the bus, "" on a direct connection).
     static void add(const std::shared_ptr<BusConnection>& connection, const std::string& uniqueName,
                     const std::string& path);
+    // Queues one release of every object path `reply` holds, however deep:
+    // each is one more reference the client was handed.
+    static void addEveryPathIn(const std::shared_ptr<BusConnection>& connection,
+                               const std::string& uniqueName, BusMessage& reply);
+    // Has every late reply on `connection` handled so: the objects of a call
+    // whose time ran out are given back when its reply comes after all.
+    static void releaseLateReplies(const std::shared_ptr<BusConnection>& connection);
+    // Reads `connection` from the event loop whenever something arrives on
+    // it while a late reply is awaited there, so that the reply's objects go
+    // back as soon as it comes and not only at the next exchange.
+    static void watchForLateReplies(const std::shared_ptr<BusConnection>& connection);
     // Sends everything queued now, without waiting for any answer.
     static void flush();
 

@@ -1,5 +1,6 @@
 #include "bus/protocol/BusConnection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -8,6 +9,9 @@ namespace {
 
 // How long a reply is looked for before the calling thread sleeps.
 constexpr std::chrono::microseconds kWatchOn{50};
+// Calls given up on that are remembered at most; a host that never answers
+// them must not make the list grow without end.
+constexpr std::size_t kMaxAbandoned = 1024;
 
 }  // namespace
 int BusReplyCatcher::Catch(sd_bus_message* message, void* userdata, sd_bus_error*) {
@@ -15,11 +19,38 @@ int BusReplyCatcher::Catch(sd_bus_message* message, void* userdata, sd_bus_error
     return 1;
 }
 
-BusConnection::BusConnection(sd_bus* bus, bool direct) : bus_(bus), direct_(direct) {}
+BusConnection::BusConnection(sd_bus* bus, bool direct) : bus_(bus), direct_(direct) {
+    // A reply whose call is no longer waited for matches no call and comes
+    // to the filters.
+    sd_bus_add_filter(bus_, &lateSlot_, &BusConnection::catchLate, this);
+}
 
 BusConnection::~BusConnection() {
+    sd_bus_slot_unref(lateSlot_);
     // Whatever is still queued (releases, say) goes out if the socket takes it.
     sd_bus_flush_close_unref(bus_);
+}
+
+void BusConnection::onLateReply(std::function<void(BusMessage&)> handler) {
+    lateHandler_ = std::move(handler);
+}
+
+int BusConnection::catchLate(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto& self = *static_cast<BusConnection*>(userdata);
+    std::uint64_t cookie = 0;
+    if (self.abandoned_.empty() || sd_bus_message_get_reply_cookie(message, &cookie) < 0) {
+        return 0;
+    }
+    const auto at = std::find(self.abandoned_.begin(), self.abandoned_.end(), cookie);
+    if (at == self.abandoned_.end()) {
+        return 0;
+    }
+    self.abandoned_.erase(at);
+    BusMessage reply(sd_bus_message_ref(message));
+    if (reply.isReturn() && self.lateHandler_) {
+        self.lateHandler_(reply);
+    }
+    return 1;
 }
 
 bool BusConnection::isOpen() const {
@@ -57,26 +88,53 @@ int BusConnection::call(const BusMessage& call, int timeoutMs, BusMessage* reply
     // A host that is at work answers within microseconds: the socket is
     // read again for a moment before the thread sleeps, which spares the
     // wake-up. Then it waits, at the latest until the reply's deadline,
-    // when sd-bus makes up the NoReply.
-    const auto watchUntil = std::chrono::steady_clock::now() + kWatchOn;
+    // when sd-bus makes up the NoReply. sd-bus keeps that deadline only
+    // once the connection is up; while it still authenticates, only its own
+    // far longer limit applies, so the call's deadline is kept here too.
+    const auto start = std::chrono::steady_clock::now();
+    const auto watchUntil = start + kWatchOn;
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
     while (!pending.reply) {
         r = sd_bus_process(bus_, nullptr);
         if (r < 0) {
             break;
         }
-        if (r > 0 || std::chrono::steady_clock::now() < watchUntil) {
+        const auto now = std::chrono::steady_clock::now();
+        if (r > 0 || now < watchUntil) {
             continue;
         }
-        r = sd_bus_wait(bus_, UINT64_MAX);
+        if (now >= deadline) {
+            sd_bus_message_new_method_errorf(call.get(), &pending.reply, SD_BUS_ERROR_NO_REPLY,
+                                             "Method call timed out");
+            break;
+        }
+        r = sd_bus_wait(
+            bus_,
+            std::uint64_t(
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count()));
         if (r < 0 && r != -EINTR) {
             break;
         }
     }
     sd_bus_slot_unref(slot);
-    if (!pending.reply) {
+    BusMessage answer(pending.reply);
+    // No reply in time (sd-bus's own NoReply, or none at all) while the
+    // connection lasts: the real one may still come.
+    if ((!answer ||
+         sd_bus_error_has_name(sd_bus_message_get_error(answer.get()), SD_BUS_ERROR_NO_REPLY)) &&
+        isOpen()) {
+        std::uint64_t cookie = 0;
+        if (sd_bus_message_get_cookie(call.get(), &cookie) >= 0) {
+            if (abandoned_.size() == kMaxAbandoned) {
+                abandoned_.pop_front();
+            }
+            abandoned_.push_back(cookie);
+        }
+    }
+    if (!answer) {
         return r < 0 ? r : -EIO;
     }
-    *reply = BusMessage(pending.reply);
+    *reply = std::move(answer);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,9 +50,22 @@ class BusConnection {
     // without waiting; notices a connection that has ended.
     void drain();
 
+    // A call whose time ran out may still be answered; each such late reply
+    // (not an error) goes to `handler` when it is read, by a later call or
+    // by drain(), so that whatever the reply hands over can be given back.
+    void onLateReply(std::function<void(BusMessage& reply)> handler);
+    // Whether a call whose time ran out may still be answered.
+    bool awaitsLateReply() const { return !abandoned_.empty(); }
+
   private:
+    static int catchLate(sd_bus_message* message, void* userdata, sd_bus_error* error);
+
     sd_bus* bus_;
     bool direct_;
+    sd_bus_slot* lateSlot_ = nullptr;
+    std::function<void(BusMessage&)> lateHandler_;
+    // The serial numbers of the calls given up on, oldest first.
+    std::deque<std::uint64_t> abandoned_;
 };
 
 }  // namespace tintwick

@@ -1,8 +1,10 @@
 #include "bus/protocol/BusDirectSocket.h"
 
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace tintwick {
@@ -136,17 +138,35 @@ std::optional<PeerCredentials> PeerCredentialsOf(int fd) {
     return PeerCredentials{credentials.pid, credentials.uid};
 }
 
-int ConnectDirect(const DirectEndpoint& endpoint) {
+int ConnectDirect(const DirectEndpoint& endpoint, int timeoutMs) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -errno;
     }
-    int r;
-    do {
+    // A local socket's connect waits for room in the listener's queue as
+    // long as the socket's send timeout allows, which is for ever unless set.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto sendTimeout = [fd](std::chrono::microseconds wait) {
+        const timeval limit{time_t(wait.count() / 1000000), suseconds_t(wait.count() % 1000000)};
+        return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+    };
+    int r = -1;
+    int error = EAGAIN;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        // No time left is a zero timeout, which would mean no bound at all.
+        if (left.count() <= 0 || !sendTimeout(left)) {
+            break;
+        }
         r = connect(fd, reinterpret_cast<const sockaddr*>(&endpoint.socket), endpoint.length);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) {
-        const int error = errno;
+        error = errno;
+        if (r == 0 || error != EINTR) {
+            break;
+        }
+    }
+    if (r < 0 || !sendTimeout(std::chrono::microseconds(0))) {
+        error = r < 0 ? error : errno;
         close(fd);
         return -error;
     }

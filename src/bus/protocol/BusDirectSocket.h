@@ -35,7 +35,9 @@ struct PeerCredentials {
 };
 std::optional<PeerCredentials> PeerCredentialsOf(int fd);
 
-// A connected, blocking, close-on-exec socket; -errno on failure.
-int ConnectDirect(const DirectEndpoint& endpoint);
+// A connected, blocking, close-on-exec socket; -errno on failure. A listener
+// whose queue is full makes a connect wait for room: at most `timeoutMs`,
+// then it fails with -EAGAIN.
+int ConnectDirect(const DirectEndpoint& endpoint, int timeoutMs);
 
 }  // namespace tintwick
