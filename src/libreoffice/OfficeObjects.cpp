@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
@@ -264,8 +265,10 @@ class ShapeState {
         const Property style = isFill ? kFillStyle : kLineStyle;
         for (Member& member : members()) {
             if (!member.values()[style].hasValue()) {
-                const Reference<css::lang::XServiceInfo> kind(member.properties, UNO_QUERY);
-                if (kind.is() && kind->supportsService("com.sun.star.drawing.TableShape")) {
+                // A table names no service of its own; its template is its own.
+                const Reference<css::beans::XPropertySet> kind(member.properties, UNO_QUERY);
+                if (kind.is() &&
+                    kind->getPropertySetInfo()->hasPropertyByName("TableTemplate")) {
                     return std::u16string(kTableReason);
                 }
                 return isFill ? u"a selected shape has no fill."

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <com/sun/star/awt/Gradient.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -142,17 +143,48 @@ Reference<css::frame::XModel> TestOffice::newDocument(Kind kind) {
     for (const auto& closeable : toClose) {
         closeable->close(true);
     }
+    return anotherDocument(kind);
+}
+
+Reference<css::frame::XModel> TestOffice::anotherDocument(Kind kind) {
     const char* url = kind == Kind::Drawing        ? "private:factory/sdraw"
                       : kind == Kind::Presentation ? "private:factory/simpress"
                                                    : "private:factory/swriter";
+    return open(url, false);
+}
+
+Reference<css::frame::XModel> TestOffice::open(const std::string& url, bool readOnly) {
+    css::beans::PropertyValue readOnlyArgument;
+    readOnlyArgument.Name = "ReadOnly";
+    readOnlyArgument.Value <<= true;
     const Reference<css::frame::XModel> model(
-        desktop->loadComponentFromURL(OUString::createFromAscii(url), "_blank", 0, {}),
+        connection_->desktop()->loadComponentFromURL(
+            OUString::fromUtf8(url.c_str()), "_blank", 0,
+            readOnly ? SequenceOf<css::beans::PropertyValue>({readOnlyArgument})
+                     : css::uno::Sequence<css::beans::PropertyValue>()),
         UNO_QUERY_THROW);
-    // Headless, a new frame is not made the active one by itself.
-    const Reference<css::frame::XFrame> frame = model->getCurrentController()->getFrame();
-    Reference<css::frame::XFramesSupplier>(desktop, UNO_QUERY_THROW)->setActiveFrame(frame);
-    frame->activate();
+    activate(model);
     return model;
+}
+
+void TestOffice::activate(const Reference<css::frame::XModel>& document) {
+    // Headless, a frame is not made the active one by itself.
+    const Reference<css::frame::XFrame> frame = document->getCurrentController()->getFrame();
+    Reference<css::frame::XFramesSupplier>(connection_->desktop(), UNO_QUERY_THROW)
+        ->setActiveFrame(frame);
+    frame->activate();
+}
+
+void TestOffice::freeze() {
+    if (running()) {
+        ::kill(pid_t(process_->processId()), SIGSTOP);
+    }
+}
+
+void TestOffice::thaw() {
+    if (running()) {
+        ::kill(pid_t(process_->processId()), SIGCONT);
+    }
 }
 
 Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& document,

@@ -42,6 +42,16 @@ class TestOffice {
     // a presentation or a text document.
     enum class Kind { Drawing, Presentation, Text };
     Reference<css::frame::XModel> newDocument(Kind kind = Kind::Drawing);
+    // A new document beside those open, made current.
+    Reference<css::frame::XModel> anotherDocument(Kind kind = Kind::Drawing);
+    // Opens a stored document, made current; `readOnly` as LibreOffice's
+    // --view and a file the user may not write open it.
+    Reference<css::frame::XModel> open(const std::string& url, bool readOnly);
+    // Makes the document's window the active one, as a click into it does.
+    void activate(const Reference<css::frame::XModel>& document);
+    // Stops LibreOffice's process (SIGSTOP) and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
 
   private:
     TestOffice();
