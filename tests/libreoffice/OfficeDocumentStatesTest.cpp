@@ -112,10 +112,9 @@ TEST_F(OfficeDocumentStatesTest, ATableIsRefusedWithoutAnUndoStep) {
     for (const auto kind : {TestOffice::Kind::Drawing, TestOffice::Kind::Presentation}) {
         SCOPED_TRACE(kind == TestOffice::Kind::Drawing ? "Draw" : "Impress");
         document = TestOffice::instance().newDocument(kind);
-        const Shape table(
-            Reference<css::lang::XMultiServiceFactory>(document, UNO_QUERY_THROW)
-                ->createInstance("com.sun.star.drawing.TableShape"),
-            UNO_QUERY_THROW);
+        const Shape table(Reference<css::lang::XMultiServiceFactory>(document, UNO_QUERY_THROW)
+                              ->createInstance("com.sun.star.drawing.TableShape"),
+                          UNO_QUERY_THROW);
         table->setSize({6000, 3000});
         PageOf(document)->add(table);
         const Shape beside =

@@ -313,10 +313,13 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
         EXPECT_EQ(atKill[i].fillColor, i < kWritten ? 0x0A141E : 0x3366CC) << "shape " << i;
     }
 
-    // With LibreOffice gone the next click fails at once, and the bridge stays.
+    // With LibreOffice gone the next click fails at once, says so, and the
+    // bridge stays.
     killedEditor.show(10, 20, 30);
     const HostStatus next = killed.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(next.ok());
+    EXPECT_NE(next.failure().reason.find(u"LibreOffice has gone away"), std::u16string::npos)
+        << Narrow(next.failure().reason);
     EXPECT_TRUE(bridge.running());
 
     // Started again on the same pipe, LibreOffice is reached by the next click.
