@@ -267,8 +267,7 @@ class ShapeState {
             if (!member.values()[style].hasValue()) {
                 // A table names no service of its own; its template is its own.
                 const Reference<css::beans::XPropertySet> kind(member.properties, UNO_QUERY);
-                if (kind.is() &&
-                    kind->getPropertySetInfo()->hasPropertyByName("TableTemplate")) {
+                if (kind.is() && kind->getPropertySetInfo()->hasPropertyByName("TableTemplate")) {
                     return std::u16string(kTableReason);
                 }
                 return isFill ? u"a selected shape has no fill."
