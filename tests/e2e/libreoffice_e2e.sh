@@ -36,6 +36,13 @@ cp "$drawing" "$work/drawing.fodg"
 
 "$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" "$work/drawing.fodg" &
 pids+=($!)
+# A second bridge started at once, which would start LibreOffice with a new
+# drawing of its own: it is to find the first one's names and end, leaving
+# LibreOffice with the one document.
+sleep 0.3
+"$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" 2>"$work/second.err" &
+second=$!
+pids+=("$second")
 draw=""
 for _ in $(seq 600); do
   draw=$(xdotool search --onlyvisible --name "LibreOffice Draw" 2>/dev/null | head -n 1)
@@ -46,6 +53,13 @@ done
 office_pids=$(pgrep -f "pipe,name=tintwick-e2e-$$;" || true)
 xdotool windowmove "$draw" 0 0 windowsize "$draw" 1280 1024
 sleep 3
+for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.2; done
+wait "$second"
+second_status=$?
+windows=$(xdotool search --onlyvisible --name "LibreOffice Draw" 2>/dev/null | wc -l)
+[ "$second_status" -eq 1 ] && [ "$windows" -eq 1 ] &&
+  pass "a second bridge started at once ends and LibreOffice has one drawing ($(cat "$work/second.err"))" ||
+  fail "second bridge: status $second_status, $windows Draw windows: $(xdotool search --onlyvisible --name "LibreOffice Draw" getwindowname %@ 2>/dev/null | tr '\n' '|')"
 
 "$tintwick" /x=880 /y=120 &
 pids+=($!)
@@ -125,6 +139,22 @@ sleep 1
 [ "$(screen_pixel "$red_x" "$red_y")" = "#C83232" ] && [ "$(screen_pixel "$green_x" "$green_y")" = "#28A050" ] &&
   [ "$(screen_pixel "$gold_x" "$gold_y")" = "#E6B422" ] && pass "one undo restores the three shapes" ||
   fail "after undo: $(screen_pixel "$red_x" "$red_y") $(screen_pixel "$green_x" "$green_y") $(screen_pixel "$gold_x" "$gold_y")"
+
+# Text selected while editing a frame's text: Set Fill fills the frame, and
+# the boxes keep the color that was set.
+xdotool mousemove "$gold_x" "$gold_y" click --repeat 2 --delay 80 1
+sleep 0.8
+xdotool type --delay 30 "Hello"
+xdotool key shift+Home
+sleep 0.5
+tintwick_type_hex "$tintwick_id" 3C5AA0
+tintwick_press "$tintwick_id" set-fill
+sleep 1
+shown=$(screen_pixel $((gold_x - 90)) "$gold_y")
+[ "$shown" = "#3C5AA0" ] && pass "set fill with text selected in a frame fills the frame" ||
+  fail "the frame in text edit shows $shown after set fill"
+[ "$(tintwick_swatch "$tintwick_id")" = "#3C5AA0" ] && pass "the boxes keep the color set" ||
+  fail "swatch after set fill in text edit: $(tintwick_swatch "$tintwick_id")"
 
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]
