@@ -31,20 +31,9 @@ namespace {
 
 using css::uno::UNO_QUERY_THROW;
 using Shape = Reference<css::drawing::XShape>;
-using Boxes = std::array<std::u16string, 3>;
 using Fill = ShapeSpec::Fill;
 using Line = ShapeSpec::Line;
 using Form = ShapeSpec::Form;
-
-Boxes BoxesOf(std::int32_t rgb) {
-    const auto text = [](int v) { return Widen(std::to_string(v)); };
-    return {text((rgb >> 16) & 0xFF), text((rgb >> 8) & 0xFF), text(rgb & 0xFF)};
-}
-
-Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document) {
-    return Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
-        ->getUndoManager();
-}
 
 Reference<css::drawing::XShapes> PageOf(const Reference<css::frame::XModel>& document) {
     return Reference<css::drawing::XShapes>(
@@ -142,17 +131,11 @@ TEST_F(OfficeDocumentStatesTest, ADocumentClosedDuringASetIsNotLibreOfficeGone) 
     const Shape kept =
         AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});
     const Reference<css::frame::XModel> closing = TestOffice::instance().anotherDocument();
-    std::vector<Shape> shapes;
-    for (int i = 0; i < 8; ++i) {
-        shapes.push_back(
-            AddShape(closing, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233}));
-    }
-    Select(closing, shapes);
+    Select(closing, {AddShape(closing, {Form::Ellipse, Fill::Solid, 0x3366CC, Line::None, 0})});
 
     Recorder recorder;
     RecordingClassFactory recording(factory, recorder);
-    FakeExchangeEditor closingEditor;
-    ColorExchange closed(recording, closingEditor);
+    ColorExchange closed(recording, editor);
     // Closed once the exchange has found it the current document.
     bool closedNow = false;
     recorder.onEntry([&](std::size_t) {
@@ -162,7 +145,7 @@ TEST_F(OfficeDocumentStatesTest, ADocumentClosedDuringASetIsNotLibreOfficeGone) 
             Reference<css::util::XCloseable>(closing, UNO_QUERY_THROW)->close(true);
         }
     });
-    closingEditor.show(10, 20, 30);
+    editor.show(10, 20, 30);
     const HostStatus status = closed.ExchangeColor(kFill, kSet);
     ASSERT_TRUE(closedNow);
     ASSERT_FALSE(status.ok());
@@ -204,13 +187,3 @@ TEST_F(OfficeDocumentStatesTest, AfterTheActiveWindowClosesTheLastActiveDrawingC
 
 }  // namespace
 }  // namespace tintwick::test
-
-int main(int argc, char** argv) {
-    setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", 0);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Before the UNO runtime's own ending, which a connection left open outlives.
-    tintwick::test::TestOffice::instance().stop();
-    return result;
-}

@@ -25,7 +25,6 @@ namespace {
 
 using css::uno::UNO_QUERY_THROW;
 using Shape = Reference<css::drawing::XShape>;
-using Boxes = std::array<std::u16string, 3>;
 using Fill = ShapeSpec::Fill;
 using Line = ShapeSpec::Line;
 using Form = ShapeSpec::Form;
@@ -33,16 +32,6 @@ using Form = ShapeSpec::Form;
 constexpr int kFillSolid = 1;
 constexpr int kLineSolid = 1;
 constexpr int kLineNone = 0;
-
-Boxes BoxesOf(std::int32_t rgb) {
-    const auto text = [](int v) { return Widen(std::to_string(v)); };
-    return {text((rgb >> 16) & 0xFF), text((rgb >> 8) & 0xFF), text(rgb & 0xFF)};
-}
-
-Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document) {
-    return Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
-        ->getUndoManager();
-}
 
 class OfficeExchangeTest : public ::testing::Test {
   protected:
@@ -363,13 +352,3 @@ TEST(OfficeBridgeProgram, CommandLineAndATakenName) {
 
 }  // namespace
 }  // namespace tintwick::test
-
-int main(int argc, char** argv) {
-    setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", 0);
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Before the UNO runtime's own ending, which a connection left open outlives.
-    tintwick::test::TestOffice::instance().stop();
-    return result;
-}

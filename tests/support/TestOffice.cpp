@@ -14,6 +14,7 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/Hatch.hpp>
 #include <com/sun/star/drawing/LineStyle.hpp>
@@ -32,6 +33,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "BusTestSupport.h"
+#include "TestText.h"
 #include "libreoffice/OfficeText.h"
 
 namespace tintwick::test {
@@ -313,6 +315,16 @@ std::string Describe(const ShapeLook& look) {
     std::snprintf(text, sizeof text, "fill %d %06X line %d %06X", look.fillStyle,
                   unsigned(look.fillColor), look.lineStyle, unsigned(look.lineColor));
     return text;
+}
+
+Boxes BoxesOf(std::int32_t rgb) {
+    const auto text = [](int v) { return Widen(std::to_string(v)); };
+    return {text((rgb >> 16) & 0xFF), text((rgb >> 8) & 0xFF), text(rgb & 0xFF)};
+}
+
+Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document) {
+    return Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
+        ->getUndoManager();
 }
 
 bool BridgeProcess::start(const std::vector<std::string>& extra) {

@@ -2,11 +2,13 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -97,6 +99,12 @@ struct ShapeLook {
 };
 ShapeLook LookOf(const Reference<css::drawing::XShape>& shape);
 std::string Describe(const ShapeLook& look);
+
+// The component boxes' texts that show 0xRRGGBB.
+using Boxes = std::array<std::u16string, 3>;
+Boxes BoxesOf(std::int32_t rgb);
+
+Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document);
 
 // The bridge program in its own process, on the test office's pipe.
 class BridgeProcess {
