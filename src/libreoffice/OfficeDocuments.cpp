@@ -4,7 +4,6 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
 namespace tintwick {
@@ -18,56 +17,63 @@ constexpr std::size_t kRemembered = 64;
 
 }  // namespace
 
-bool IsOpenDrawing(const Reference<css::frame::XModel>& model) {
-    const Reference<css::lang::XServiceInfo> info(model, UNO_QUERY);
-    if (!info.is()) {
-        return false;
-    }
+Reference<css::frame::XModel> OpenDrawing(const Reference<css::uno::XInterface>& document) {
     try {
-        return info->supportsService("com.sun.star.drawing.GenericDrawingDocument") &&
-               model->getCurrentController().is();
-    } catch (const css::lang::DisposedException&) {
-        return false;
+        const Reference<css::lang::XServiceInfo> info(document, UNO_QUERY);
+        const Reference<css::frame::XModel> model(document, UNO_QUERY);
+        if (info.is() && model.is() &&
+            info->supportsService("com.sun.star.drawing.GenericDrawingDocument") &&
+            model->getCurrentController().is()) {
+            return model;
+        }
+    } catch (const css::uno::RuntimeException&) {
+        // Closed since (DisposedException), or gone with the connection.
     }
+    return {};
 }
 
+// Each document is kept by its XInterface, the one pointer that stands for
+// the object, so that the list is compared without calls into LibreOffice
+// while it is locked.
 void OfficeDocuments::activated(const Reference<css::frame::XModel>& model) {
-    if (!model.is()) {
+    moveToFront(Reference<css::uno::XInterface>(model, UNO_QUERY));
+}
+
+void OfficeDocuments::moveToFront(const Reference<css::uno::XInterface>& document) {
+    if (!document.is()) {
         return;
     }
     const std::lock_guard lock(mutex_);
-    std::erase(order_, model);
+    std::erase_if(order_, [&document](const auto& known) { return known.get() == document.get(); });
     if (order_.size() >= kRemembered) {
         order_.erase(order_.begin());
     }
-    order_.push_back(model);
+    order_.push_back(document);
 }
 
 void OfficeDocuments::forget(const Reference<css::uno::XInterface>& document) {
     const std::lock_guard lock(mutex_);
-    std::erase_if(order_, [&document](const Reference<css::frame::XModel>& model) {
-        return Reference<css::uno::XInterface>(model, UNO_QUERY) == document;
-    });
+    std::erase_if(order_, [&document](const auto& known) { return known.get() == document.get(); });
 }
 
 void SAL_CALL OfficeDocuments::documentEventOccured(const css::document::DocumentEvent& event) {
     if (event.EventName == "OnFocus") {
-        activated(Reference<css::frame::XModel>(event.Source, UNO_QUERY));
+        moveToFront(Reference<css::uno::XInterface>(event.Source, UNO_QUERY));
     } else if (event.EventName == "OnUnload") {
-        forget(event.Source);
+        forget(Reference<css::uno::XInterface>(event.Source, UNO_QUERY));
     }
 }
 
 Reference<css::frame::XModel> OfficeDocuments::lastDrawing(
     const Reference<css::frame::XDesktop2>& desktop) {
-    std::vector<Reference<css::frame::XModel>> order;
+    std::vector<Reference<css::uno::XInterface>> order;
     {
         const std::lock_guard lock(mutex_);
         order = order_;
     }
-    for (auto model = order.rbegin(); model != order.rend(); ++model) {
-        if (IsOpenDrawing(*model)) {
-            return *model;
+    for (auto document = order.rbegin(); document != order.rend(); ++document) {
+        if (Reference<css::frame::XModel> model = OpenDrawing(*document); model.is()) {
+            return model;
         }
     }
     // None was seen active since the bridge connected.
@@ -75,8 +81,9 @@ Reference<css::frame::XModel> OfficeDocuments::lastDrawing(
     const Reference<css::container::XEnumeration> open =
         desktop->getComponents()->createEnumeration();
     while (open->hasMoreElements()) {
-        const Reference<css::frame::XModel> model(open->nextElement(), UNO_QUERY);
-        if (IsOpenDrawing(model)) {
+        if (Reference<css::frame::XModel> model =
+                OpenDrawing(Reference<css::uno::XInterface>(open->nextElement(), UNO_QUERY));
+            model.is()) {
             last = model;
         }
     }

@@ -31,15 +31,18 @@ class OfficeDocuments : public cppu::WeakImplHelper1<css::document::XDocumentEve
     void SAL_CALL disposing(const css::lang::EventObject&) override {}
 
   private:
+    // `document` as its XInterface, which is one pointer per object.
+    void moveToFront(const css::uno::Reference<css::uno::XInterface>& document);
     void forget(const css::uno::Reference<css::uno::XInterface>& document);
 
     std::mutex mutex_;
     // The most recent last.
-    std::vector<css::uno::Reference<css::frame::XModel>> order_;
+    std::vector<css::uno::Reference<css::uno::XInterface>> order_;
 };
 
-// Whether the model is an open document with a drawing and a window. A
-// closed one is no drawing of anybody's.
-bool IsOpenDrawing(const css::uno::Reference<css::frame::XModel>& model);
+// The document as a model when it is open, with a drawing and a window;
+// else none (a closed one is no drawing of anybody's).
+css::uno::Reference<css::frame::XModel> OpenDrawing(
+    const css::uno::Reference<css::uno::XInterface>& document);
 
 }  // namespace tintwick
