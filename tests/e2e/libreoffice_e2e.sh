@@ -156,5 +156,33 @@ shown=$(screen_pixel $((gold_x - 90)) "$gold_y")
 [ "$(tintwick_swatch "$tintwick_id")" = "#3C5AA0" ] && pass "the boxes keep the color set" ||
   fail "swatch after set fill in text edit: $(tintwick_swatch "$tintwick_id")"
 
+# A second Draw window (Ctrl+N), Tintwick clicked, the new window clicked and
+# closed with Ctrl+W: the focus goes back to Tintwick, and Get Fill reads the
+# drawing whose window was active before.
+xdotool windowactivate --sync "$draw" key Escape
+sleep 0.5
+xdotool key ctrl+n
+other=""
+for _ in $(seq 100); do
+  other=$(xdotool search --onlyvisible --name "Untitled.*LibreOffice Draw" 2>/dev/null | head -n 1)
+  [ -n "$other" ] && break
+  sleep 0.2
+done
+if [ -z "$other" ]; then
+  fail "Ctrl+N gave no second Draw window"
+else
+  sleep 2
+  tintwick_type_hex "$tintwick_id" 102030
+  click_at "$other" 400 300
+  sleep 0.5
+  xdotool key ctrl+w
+  sleep 2
+  focused=$(xdotool getwindowfocus 2>/dev/null)
+  [ "$focused" = "$tintwick_id" ] || echo "note: the focus went to window $focused, not to Tintwick"
+  tintwick_press "$tintwick_id" get-fill
+  [ "$(tintwick_swatch "$tintwick_id")" = "#3C5AA0" ] && pass "after Ctrl+W get fill reads the drawing active before" ||
+    fail "swatch after Ctrl+W and get fill: $(tintwick_swatch "$tintwick_id")"
+fi
+
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]
