@@ -122,6 +122,9 @@ bool OfficeConnection::connect(std::u16string* reason) {
             return fail(u"LibreOffice is not running, or does not listen on the pipe " +
                         Utf16(pipeName_) + u".");
         case OfficePipe::Outcome::Failed:
+            if (PipeIsForeign(pipeName_)) {
+                return fail(foreign);
+            }
             return fail(u"LibreOffice could not be reached on the pipe " + Utf16(pipeName_) + u".");
     }
     try {
