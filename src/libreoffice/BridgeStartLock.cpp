@@ -25,6 +25,12 @@ bool BridgeStartLock::acquire(const std::string& pipeName, std::chrono::millisec
         QStringLiteral("tintwick-libreoffice-%1.lock").arg(QString::fromStdString(pipeName)));
     path_ = QFile::encodeName(path).toStdString();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto unlocked = [this](bool outcome) {
+        close(file_);
+        file_ = -1;
+        path_.clear();
+        return outcome;
+    };
     for (;;) {
         file_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         // Without a lock file the bridge starts as it would alone: the lock
@@ -35,19 +41,13 @@ bool BridgeStartLock::acquire(const std::string& pipeName, std::chrono::millisec
         }
         while (flock(file_, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) {
-                close(file_);
-                file_ = -1;
-                path_.clear();
-                return true;
+                return unlocked(true);
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 *error =
                     QStringLiteral("another tintwick-libreoffice is still starting on the pipe %1.")
                         .arg(QString::fromStdString(pipeName));
-                close(file_);
-                file_ = -1;
-                path_.clear();
-                return false;
+                return unlocked(false);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -43,12 +43,18 @@ sleep 0.3
 "$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" 2>"$work/second.err" &
 second=$!
 pids+=("$second")
-draw=""
-for _ in $(seq 600); do
-  draw=$(xdotool search --onlyvisible --name "LibreOffice Draw" 2>/dev/null | head -n 1)
-  [ -n "$draw" ] && break
-  sleep 0.2
-done
+# wait_named PATTERN N: waits up to N steps of 0.2 s for a visible window
+# whose name matches; prints its id.
+wait_named() {
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+draw=$(wait_named "LibreOffice Draw" 600)
 [ -n "$draw" ] || { fail "no LibreOffice Draw window"; exit 1; }
 office_pids=$(pgrep -f "pipe,name=tintwick-e2e-$$;" || true)
 xdotool windowmove "$draw" 0 0 windowsize "$draw" 1280 1024
@@ -162,13 +168,7 @@ shown=$(screen_pixel $((gold_x - 90)) "$gold_y")
 xdotool windowactivate --sync "$draw" key Escape
 sleep 0.5
 xdotool key ctrl+n
-other=""
-for _ in $(seq 100); do
-  other=$(xdotool search --onlyvisible --name "Untitled.*LibreOffice Draw" 2>/dev/null | head -n 1)
-  [ -n "$other" ] && break
-  sleep 0.2
-done
-if [ -z "$other" ]; then
+if ! other=$(wait_named "Untitled.*LibreOffice Draw" 100); then
   fail "Ctrl+N gave no second Draw window"
 else
   sleep 2

@@ -20,6 +20,7 @@
 
 #include "Buttons.h"
 #include "FakeExchangeEditor.h"
+#include "OfficeExchangeFixture.h"
 #include "RecordingHost.h"
 #include "TestOffice.h"
 #include "bus/client/BusClassFactory.h"
@@ -30,10 +31,6 @@ namespace tintwick::test {
 namespace {
 
 using css::uno::UNO_QUERY_THROW;
-using Shape = Reference<css::drawing::XShape>;
-using Fill = ShapeSpec::Fill;
-using Line = ShapeSpec::Line;
-using Form = ShapeSpec::Form;
 
 Reference<css::drawing::XShapes> PageOf(const Reference<css::frame::XModel>& document) {
     return Reference<css::drawing::XShapes>(
@@ -51,24 +48,7 @@ std::string ReasonOf(const HostStatus& status) {
     return status.ok() ? std::string("(it succeeded)") : Narrow(status.failure().reason);
 }
 
-class OfficeDocumentStatesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(TestOffice::instance().start());
-        ASSERT_TRUE(bridge.start());
-        document = TestOffice::instance().newDocument();
-    }
-
-    HostStatus press(const Button& button) {
-        return exchange.ExchangeColor(button.isFill, button.isSet);
-    }
-
-    BridgeProcess bridge;
-    Reference<css::frame::XModel> document;
-    BusClassFactory factory;
-    FakeExchangeEditor editor;
-    ColorExchange exchange{factory, editor};
-};
+using OfficeDocumentStatesTest = OfficeExchangeFixture;
 
 TEST_F(OfficeDocumentStatesTest, AReadOnlyDocumentIsReadButNeverWritten) {
     AddShape(document, {Form::Rectangle, Fill::Solid, 0x3366CC, Line::Solid, 0x112233});

@@ -13,6 +13,7 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "OfficeExchangeFixture.h"
 #include "RecordingHost.h"
 #include "TestOffice.h"
 #include "bus/client/BusClassFactory.h"
@@ -24,32 +25,13 @@ namespace tintwick::test {
 namespace {
 
 using css::uno::UNO_QUERY_THROW;
-using Shape = Reference<css::drawing::XShape>;
-using Fill = ShapeSpec::Fill;
-using Line = ShapeSpec::Line;
-using Form = ShapeSpec::Form;
 
 constexpr int kFillSolid = 1;
 constexpr int kLineSolid = 1;
 constexpr int kLineNone = 0;
 
-class OfficeExchangeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(TestOffice::instance().start());
-        ASSERT_TRUE(bridge.start());
-        document = TestOffice::instance().newDocument();
-    }
-
-    // One button press of a window showing 10, 20, 30.
-    HostStatus press(bool isFill, bool isSet) { return exchange.ExchangeColor(isFill, isSet); }
-
-    BridgeProcess bridge;
-    Reference<css::frame::XModel> document;
-    BusClassFactory factory;
-    FakeExchangeEditor editor;
-    ColorExchange exchange{factory, editor};
-};
+// Each button press is of a window showing 10, 20, 30.
+using OfficeExchangeTest = OfficeExchangeFixture;
 
 TEST_F(OfficeExchangeTest, GetReadsTheFirstSelectedShapeOfEachKind) {
     const Shape solid =
