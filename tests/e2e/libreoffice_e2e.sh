@@ -17,6 +17,8 @@ cleanup() {
   # The LibreOffice the bridge started for this run, in this run's own profile.
   # shellcheck disable=SC2086
   [ -n "$office_pids" ] && kill -9 $office_pids 2>/dev/null
+  # Its pipe's file, which a killed LibreOffice leaves behind.
+  rm -f "/tmp/OSL_PIPE_$(id -u)_tintwick-e2e-$$"
   rm -rf "$work"
 }
 trap cleanup EXIT

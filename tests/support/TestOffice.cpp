@@ -68,8 +68,20 @@ TestOffice::~TestOffice() {
 }
 
 void TestOffice::stop() {
+    // Asked to end, LibreOffice removes its pipes' files, which a kill
+    // leaves in the temporary folder.
+    if (running() && connection_ && connection_->connect(nullptr)) {
+        try {
+            closeDocuments();
+            connection_->desktop()->terminate();
+        } catch (const css::uno::Exception&) {
+            // It went while answering.
+        }
+        process_->waitForFinished(10000);
+    }
     connection_.reset();
     kill();
+    unlink(OfficePipe::PathOf(pipe_).c_str());
 }
 
 bool TestOffice::running() const {
@@ -132,9 +144,13 @@ void TestOffice::kill() {
 }
 
 Reference<css::frame::XModel> TestOffice::newDocument(Kind kind) {
-    const Reference<css::frame::XDesktop2>& desktop = connection_->desktop();
+    closeDocuments();
+    return anotherDocument(kind);
+}
+
+void TestOffice::closeDocuments() {
     const Reference<css::container::XEnumeration> open =
-        desktop->getComponents()->createEnumeration();
+        connection_->desktop()->getComponents()->createEnumeration();
     std::vector<Reference<css::util::XCloseable>> toClose;
     while (open->hasMoreElements()) {
         Reference<css::util::XCloseable> closeable(open->nextElement(), UNO_QUERY);
@@ -145,7 +161,6 @@ Reference<css::frame::XModel> TestOffice::newDocument(Kind kind) {
     for (const auto& closeable : toClose) {
         closeable->close(true);
     }
-    return anotherDocument(kind);
 }
 
 Reference<css::frame::XModel> TestOffice::anotherDocument(Kind kind) {

@@ -34,7 +34,7 @@ class TestOffice {
     // Ends it at once, as a crash would, and waits for the pipe to close.
     void kill();
     bool running() const;
-    // Closes the connection and ends LibreOffice.
+    // Closes the documents and the connection and ends LibreOffice.
     void stop();
 
     const std::string& pipeName() const { return pipe_; }
@@ -57,6 +57,7 @@ class TestOffice {
 
   private:
     TestOffice();
+    void closeDocuments();
 
     QTemporaryDir folder_;
     std::string pipe_;
