@@ -14,8 +14,10 @@ BridgeOptions ParseBridgeOptions(const QStringList& arguments) {
         }
     };
     // The name goes into the connection text ("pipe,name=...;urp;"), where a
-    // comma or semicolon would change what is connected to.
-    static const QRegularExpression kPipeName(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
+    // comma or semicolon would change what is connected to, and into the
+    // path of a socket, which has room for 64 more characters.
+    constexpr qsizetype kLongestPipeName = 64;
+    static const QRegularExpression kPipeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     const auto value = [&](qsizetype& i, const QString& option, std::optional<QString>& into) {
         const QString& argument = arguments[i];
         QString text;
@@ -46,7 +48,11 @@ BridgeOptions ParseBridgeOptions(const QStringList& arguments) {
             options.help = true;
         } else if (is("--pipe")) {
             value(i, QStringLiteral("--pipe"), options.pipe);
-            if (options.pipe && !kPipeName.match(*options.pipe).hasMatch()) {
+            if (options.pipe && options.pipe->size() > kLongestPipeName) {
+                problem(QStringLiteral("--pipe takes a name of at most %1 characters, not %2")
+                            .arg(kLongestPipeName)
+                            .arg(options.pipe->size()));
+            } else if (options.pipe && !kPipeName.match(*options.pipe).hasMatch()) {
                 problem(
                     QStringLiteral("--pipe takes letters, digits, '_', '.' and '-' only, not ") +
                     QuotedText(*options.pipe));

@@ -8,9 +8,8 @@
 #include <QThread>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
-#include <com/sun/star/connection/Connector.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/theGlobalEventBroadcaster.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XEventListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -35,11 +34,10 @@ class LostListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
     std::shared_ptr<std::atomic<bool>> lost_;
 };
 
-// Where the pipe of that name lives for this user. A file there that is not
-// this user's own socket is someone else's: the bridge would hand them the
-// user's documents' colours and take their answers for LibreOffice's.
+// Whether a file that nobody listens on is someone else's: the reason the
+// bridge cannot connect is then theirs, not a LibreOffice that is missing.
 bool PipeIsForeign(const std::string& name) {
-    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + name;
+    const std::string path = OfficePipe::PathOf(name);
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
         return false;
@@ -54,7 +52,9 @@ std::string DefaultPipeName() {
 }
 
 OfficeConnection::OfficeConnection(std::string pipeName)
-    : pipeName_(std::move(pipeName)), lost_(std::make_shared<std::atomic<bool>>(true)) {}
+    : pipeName_(std::move(pipeName)),
+      lost_(std::make_shared<std::atomic<bool>>(true)),
+      documents_(new OfficeDocuments) {}
 
 OfficeConnection::~OfficeConnection() {
     drop();
@@ -78,13 +78,19 @@ void OfficeConnection::drop() {
         }
         bridge_.clear();
     }
+    pipe_.clear();
     lost_->store(true);
 }
 
+bool OfficeConnection::ended() const {
+    return lost_->load() || (pipe_.is() && pipe_->ended());
+}
+
 bool OfficeConnection::connect(std::u16string* reason) {
-    if (desktop_.is() && !lost_->load()) {
+    if (desktop_.is() && !ended()) {
         return true;
     }
+    const bool hadOne = generation_ > 0;
     drop();
     const auto fail = [reason](std::u16string text) {
         if (reason) {
@@ -92,39 +98,72 @@ bool OfficeConnection::connect(std::u16string* reason) {
         }
         return false;
     };
-    if (PipeIsForeign(pipeName_)) {
-        return fail(u"the LibreOffice pipe " + Utf16(pipeName_) +
-                    u" belongs to another user; the bridge does not connect to it.");
+    const std::u16string foreign = u"the LibreOffice pipe " + Utf16(pipeName_) +
+                                   u" belongs to another user; the bridge does not connect to it.";
+    const std::u16string silent =
+        u"LibreOffice listens on the pipe " + Utf16(pipeName_) + u" but does not answer.";
+    const auto deadline = std::chrono::steady_clock::now() + kOfficeAnswerTimeout;
+    rtl::Reference<OfficePipe> pipe;
+    switch (OfficePipe::Open(pipeName_, getuid(), deadline, &pipe)) {
+        case OfficePipe::Outcome::Connected:
+            break;
+        case OfficePipe::Outcome::Foreign:
+            return fail(foreign);
+        case OfficePipe::Outcome::NoAnswer:
+            return fail(silent);
+        case OfficePipe::Outcome::NotListening:
+            if (PipeIsForeign(pipeName_)) {
+                return fail(foreign);
+            }
+            // The office this bridge spoke to has ended since.
+            if (hadOne) {
+                return fail(std::u16string(kOfficeGoneReason));
+            }
+            return fail(u"LibreOffice is not running, or does not listen on the pipe " +
+                        Utf16(pipeName_) + u".");
+        case OfficePipe::Outcome::Failed:
+            if (PipeIsForeign(pipeName_)) {
+                return fail(foreign);
+            }
+            return fail(u"LibreOffice could not be reached on the pipe " + Utf16(pipeName_) + u".");
     }
     try {
         if (!local_.is()) {
             local_ = cppu::defaultBootstrap_InitialComponentContext();
         }
-        const Reference<css::connection::XConnection> connection =
-            css::connection::Connector::create(local_)->connect(
-                "pipe,name=" + OUString::createFromAscii(pipeName_.c_str()));
+        // Every call of the greeting waits for LibreOffice's answer; one that
+        // accepts and never speaks ends the pipe at the deadline, which
+        // ends the waiting call.
+        pipe->expectAnswerBy(deadline);
         const Reference<css::bridge::XBridge> bridge =
-            css::bridge::BridgeFactory::create(local_)->createBridge("", "urp", connection,
-                                                                     nullptr);
+            css::bridge::BridgeFactory::create(local_)->createBridge(
+                "", "urp", Reference<css::connection::XConnection>(pipe.get()), nullptr);
         auto lost = std::make_shared<std::atomic<bool>>(false);
         Reference<css::lang::XComponent>(bridge, UNO_QUERY_THROW)
             ->addEventListener(new LostListener(lost));
         const Reference<css::uno::XComponentContext> remote(
             bridge->getInstance("StarOffice.ComponentContext"), UNO_QUERY_THROW);
         desktop_ = css::frame::Desktop::create(remote);
+        documents_ = new OfficeDocuments;
+        css::frame::theGlobalEventBroadcaster::get(remote)->addDocumentEventListener(
+            Reference<css::document::XDocumentEventListener>(documents_.get()));
+        pipe->answered();
         remote_ = remote;
         bridge_ = bridge;
+        pipe_ = pipe;
         lost_ = std::move(lost);
         ++generation_;
         return true;
-    } catch (const css::connection::NoConnectException&) {
-        drop();
-        return fail(u"LibreOffice is not running, or does not listen on the pipe " +
-                    Utf16(pipeName_) + u".");
     } catch (const css::uno::Exception& e) {
+        const bool timedOut = pipe->timedOut();
+        pipe->close();
         drop();
+        if (timedOut) {
+            return fail(silent);
+        }
         return fail(u"LibreOffice could not be reached: " + Utf16(e.Message));
     } catch (const cppu::BootstrapException& e) {
+        pipe->close();
         drop();
         return fail(u"the UNO runtime could not start: " + Utf16(e.getMessage()));
     }

@@ -5,15 +5,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ref.hxx>
+
+#include "libreoffice/OfficeDocuments.h"
+#include "libreoffice/OfficePipe.h"
 
 namespace css = ::com::sun::star;
 
 namespace tintwick {
+
+// How long the bridge waits for LibreOffice to accept the pipe and to answer
+// its greeting, as long as any call to a drawing application may take.
+inline constexpr std::chrono::seconds kOfficeAnswerTimeout{3};
+
+inline constexpr std::u16string_view kOfficeGoneReason = u"LibreOffice has gone away.";
 
 // The one connection of the bridge to a running LibreOffice, over a named
 // UNO pipe. It is made anew after LibreOffice has gone away; every
@@ -27,7 +38,9 @@ class OfficeConnection {
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
     // Connects unless connected; true when a LibreOffice answers. Fails at
-    // once, with the reason in *reason, when nothing listens on the pipe.
+    // once, with the reason in *reason, when nothing listens on the pipe or
+    // someone else does, and after kOfficeAnswerTimeout when LibreOffice
+    // does not answer.
     bool connect(std::u16string* reason);
 
     // Starts LibreOffice listening on the pipe, with `arguments` (a file, or
@@ -37,9 +50,11 @@ class OfficeConnection {
                      std::u16string* reason);
 
     // Whether the connection numbered `generation` still stands.
-    bool alive(std::uint64_t generation) const {
-        return generation == generation_ && !lost_->load();
-    }
+    bool alive(std::uint64_t generation) const { return generation == generation_ && !ended(); }
+    // Whether the current connection has ended: the pipe closed or broke. A
+    // call that found one of LibreOffice's objects disposed while this is
+    // false met a closed document, not a LibreOffice that went away.
+    bool ended() const;
     std::uint64_t generation() const { return generation_; }
     // Marks the current connection as gone (a call found LibreOffice gone).
     void markLost() { lost_->store(true); }
@@ -47,6 +62,8 @@ class OfficeConnection {
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return remote_; }
     const std::string& pipeName() const { return pipeName_; }
+    // LibreOffice's documents in the order they were last active.
+    OfficeDocuments& documents() { return *documents_; }
 
     // The automation objects of this connection that are alive.
     std::int64_t liveObjects() const { return liveObjects_; }
@@ -58,12 +75,14 @@ class OfficeConnection {
 
     std::string pipeName_;
     css::uno::Reference<css::uno::XComponentContext> local_;
+    rtl::Reference<OfficePipe> pipe_;
     css::uno::Reference<css::bridge::XBridge> bridge_;
     css::uno::Reference<css::uno::XComponentContext> remote_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;
     // Shared with the listener that the UNO bridge tells when the pipe closes,
     // which may happen on any thread and after this connection has gone.
     std::shared_ptr<std::atomic<bool>> lost_;
+    rtl::Reference<OfficeDocuments> documents_;
     std::uint64_t generation_ = 0;
     std::int64_t liveObjects_ = 0;
 };

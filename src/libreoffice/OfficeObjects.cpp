@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
@@ -16,8 +17,10 @@
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "automation/ColorHolder.h"
@@ -38,7 +41,12 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using Properties = Reference<css::beans::XMultiPropertySet>;
 
-constexpr std::u16string_view kGoneReason = u"LibreOffice has gone away.";
+constexpr std::u16string_view kGoneReason = kOfficeGoneReason;
+constexpr std::u16string_view kClosedReason = u"the LibreOffice document was closed.";
+constexpr std::u16string_view kReadOnlyReason =
+    u"the LibreOffice document is open in read-only mode.";
+constexpr std::u16string_view kTableReason =
+    u"tables are not supported; select shapes other than tables.";
 
 HostFailure Failure(std::u16string_view object, std::u16string_view operation, Route route,
                     std::u16string reason, bool gone = false) {
@@ -81,13 +89,13 @@ class OfficeLink {
         try {
             return work();
         } catch (const css::lang::DisposedException&) {
-            // The objects of a closed document are disposed too, while
-            // LibreOffice itself is still there.
-            if (answers()) {
-                return Failure(role, operation, route, u"the LibreOffice document was closed.");
+            // One of LibreOffice's objects has gone: the whole office only
+            // when the pipe to it has ended, else a document that was closed.
+            if (office_->ended()) {
+                office_->markLost();
+                return Failure(role, operation, route, std::u16string(kGoneReason), true);
             }
-            office_->markLost();
-            return Failure(role, operation, route, std::u16string(kGoneReason), true);
+            return Failure(role, operation, route, std::u16string(kClosedReason));
         } catch (const css::uno::Exception& e) {
             if (!alive()) {
                 return Failure(role, operation, route, std::u16string(kGoneReason), true);
@@ -101,15 +109,6 @@ class OfficeLink {
     }
 
   private:
-    // Whether LibreOffice still answers on the connection: one call.
-    bool answers() const {
-        try {
-            return alive() && office_->context()->getServiceManager().is();
-        } catch (const css::uno::Exception&) {
-            return false;
-        }
-    }
-
     std::shared_ptr<OfficeConnection> office_;
     std::uint64_t generation_;
     LiveToken token_;
@@ -175,10 +174,30 @@ class DocumentState {
         // A page offers its shapes as a collection too; it is not a selection
         // of shapes.
         result.one.set(object, UNO_QUERY);
-        if (!result.one.is() && !Reference<css::drawing::XDrawPage>(object, UNO_QUERY).is()) {
+        if (result.one.is()) {
+            return result;
+        }
+        // Text selected while the user edits a frame's text: the frame is the
+        // shape being worked on, as it is with only the caret in it.
+        if (const Reference<css::text::XTextRange> text(object, UNO_QUERY); text.is()) {
+            result.one.set(text->getText(), UNO_QUERY);
+            return result;
+        }
+        if (!Reference<css::drawing::XDrawPage>(object, UNO_QUERY).is()) {
             result.many.set(object, UNO_QUERY);
         }
         return result;
+    }
+
+    // LibreOffice's own editing refuses to change a document opened
+    // read-only; so does a Set.
+    bool readOnly() {
+        if (!readOnlyChecked_) {
+            const Reference<css::frame::XStorable> storable(model_, UNO_QUERY);
+            readOnly_ = storable.is() && storable->isReadonly();
+            readOnlyChecked_ = true;
+        }
+        return readOnly_;
     }
 
     // The Set's undo step, made in LibreOffice before the Set's first write
@@ -200,6 +219,8 @@ class DocumentState {
     Reference<css::view::XSelectionSupplier> selector_;
     std::optional<OfficeUndoStep> fillStep_;
     std::optional<OfficeUndoStep> outlineStep_;
+    bool readOnly_ = false;
+    bool readOnlyChecked_ = false;
 };
 
 // The four properties the bridge reads and writes, in the sorted order that
@@ -223,6 +244,32 @@ class ShapeState {
             return {};
         }
         return all.front().values()[property];
+    }
+
+    // Why the fill or outline of the shape cannot be read (`all` false: of
+    // its first member) or written (`all` true: of every member), before
+    // anything is: a shape without the style property, a table above all,
+    // would read as black and take a write without a change. Empty when it can.
+    std::u16string refusal(bool isFill, bool all) {
+        if (all && document_->readOnly()) {
+            return std::u16string(kReadOnlyReason);
+        }
+        const Property style = isFill ? kFillStyle : kLineStyle;
+        for (Member& member : members()) {
+            if (!member.values()[style].hasValue()) {
+                // A table names no service of its own; its template is its own.
+                const Reference<css::beans::XPropertySet> kind(member.properties, UNO_QUERY);
+                if (kind.is() && kind->getPropertySetInfo()->hasPropertyByName("TableTemplate")) {
+                    return std::u16string(kTableReason);
+                }
+                return isFill ? u"a selected shape has no fill."
+                              : u"a selected shape has no outline.";
+            }
+            if (!all) {
+                break;
+            }
+        }
+        return {};
     }
 
     // Writes a colour into every member (the fill made solid, a missing line
@@ -346,6 +393,10 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
             return value_;
         }
         return call(operation, Route::Typed, [&]() -> HostResult<HostColor> {
+            if (std::u16string why = shape_->refusal(binding_ == Binding::Fill, false);
+                !why.empty()) {
+                return fail(operation, Route::Typed, std::move(why));
+            }
             sal_Int32 packed = 0;
             shape_->first(binding_ == Binding::Fill ? kFillColor : kLineColor) >>= packed;
             return UnpackedRgb(packed);
@@ -401,6 +452,10 @@ class OfficeColor final : public OfficeObject, public ColorOperations {
             return fail(operation, route, u"the color has no screen color to show in LibreOffice.");
         }
         return call(operation, route, [&]() -> HostStatus {
+            if (std::u16string why = shape_->refusal(binding_ == Binding::Fill, true);
+                !why.empty()) {
+                return fail(operation, route, std::move(why));
+            }
             if (!shape_->write(binding_ == Binding::Fill, PackedRgb(*rgb))) {
                 return fail(operation, route, MissingExtensionReason());
             }
@@ -429,6 +484,10 @@ class OfficeColourHolder : public ColorHolder<OfficeObject> {
     // neither.
     HostResult<std::int32_t> kind(std::u16string_view operation, Route route) override {
         return call(operation, route, [&]() -> HostResult<std::int32_t> {
+            if (std::u16string why = shape_->refusal(binding_ == OfficeColor::Binding::Fill, false);
+                !why.empty()) {
+                return fail(operation, route, std::move(why));
+            }
             const Any style =
                 shape_->first(binding_ == OfficeColor::Binding::Fill ? kFillStyle : kLineStyle);
             if (binding_ == OfficeColor::Binding::Fill) {
@@ -638,10 +697,17 @@ class OfficeApplication final : public OfficeObject, public ApplicationInterface
 
     HostResult<ObjectRef> CurrentDocument() override {
         return call(u"CurrentDocument", Route::Typed, [&]() -> HostResult<ObjectRef> {
-            const Reference<css::lang::XComponent> component =
-                office()->desktop()->getCurrentComponent();
-            const Reference<css::lang::XServiceInfo> info(component, UNO_QUERY);
-            const Reference<css::frame::XModel> model(component, UNO_QUERY);
+            const Reference<css::frame::XDesktop2>& desktop = office()->desktop();
+            Reference<css::frame::XModel> model(desktop->getCurrentComponent(), UNO_QUERY);
+            if (model.is()) {
+                office()->documents().activated(model);
+            } else {
+                // The active window has closed and the focus is elsewhere
+                // (in Tintwick, say): the user still sees the drawing that
+                // was active before.
+                model = office()->documents().lastDrawing(desktop);
+            }
+            const Reference<css::lang::XServiceInfo> info(model, UNO_QUERY);
             if (!info.is() || !model.is()) {
                 return fail(u"CurrentDocument", Route::Typed, u"LibreOffice has no open document.");
             }

@@ -16,6 +16,7 @@
 #include "bus/server/BusHostServer.h"
 #include "drawhost/MessageText.h"
 #include "libreoffice/BridgeOptions.h"
+#include "libreoffice/BridgeStartLock.h"
 #include "libreoffice/OfficeClassFactory.h"
 #include "libreoffice/OfficeConnection.h"
 #include "libreoffice/OfficeText.h"
@@ -65,11 +66,18 @@ int main(int argc, char** argv) {
 
     // A second bridge ends before it starts an office; the names themselves
     // are taken once LibreOffice answers, so that whoever waits for them
-    // finds LibreOffice there.
+    // finds LibreOffice there. The lock makes the look at the names and
+    // their taking one step for bridges started at once.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return Fail(
             QStringLiteral("not connected to the session bus: ") + bus.lastError().message(), 1);
+    }
+    tintwick::BridgeStartLock starting;
+    QString lockError;
+    if (!starting.acquire(office->pipeName(), kOfficeStartTimeout + std::chrono::seconds(10),
+                          &lockError)) {
+        return Fail(lockError, 1);
     }
     for (const tintwick::Guid& classId : {tintwick::kApplicationClass, tintwick::kColorClass}) {
         const QString name = QString::fromStdString(tintwick::BusServiceName(classId));
@@ -114,5 +122,6 @@ int main(int argc, char** argv) {
     if (!server.start(&error)) {
         return Fail(error, 1);
     }
+    starting.release();
     return app.exec();
 }

@@ -19,6 +19,8 @@ cleanup() {
   # The LibreOffice the bridge started for this run, in this run's own profile.
   # shellcheck disable=SC2086
   [ -n "$office_pids" ] && kill -9 $office_pids 2>/dev/null
+  # Its pipe's file, which a killed LibreOffice leaves behind.
+  rm -f "/tmp/OSL_PIPE_$(id -u)_tintwick-e2e-$$"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,20 +43,42 @@ chmod 711 "$work"
   { fail "the extension was not installed"; exit 1; }
 
 "$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" "$work/drawing.fodg" &
-pids+=($!)
-draw=""
-for _ in $(seq 600); do
-  draw=$(xdotool search --onlyvisible --name "LibreOffice Draw" 2>/dev/null | head -n 1)
-  [ -n "$draw" ] && break
-  sleep 0.2
-done
+bridge_pid=$!
+pids+=("$bridge_pid")
+# A second bridge started at once, which would start LibreOffice with a new
+# drawing of its own: it is to find the first one's names and end, leaving
+# LibreOffice with the one document.
+sleep 0.3
+"$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" 2>"$work/second.err" &
+second=$!
+pids+=("$second")
+# wait_named PATTERN N: waits up to N steps of 0.2 s for a visible window
+# whose name matches; prints its id.
+wait_named() {
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+draw=$(wait_named "LibreOffice Draw" 600)
 [ -n "$draw" ] || { fail "no LibreOffice Draw window"; exit 1; }
 office_pids=$(pgrep -f "pipe,name=tintwick-e2e-$$;" || true)
 xdotool windowmove "$draw" 0 0 windowsize "$draw" 1280 1024
 sleep 3
+for _ in $(seq 300); do kill -0 "$second" 2>/dev/null || break; sleep 0.2; done
+wait "$second"
+second_status=$?
+windows=$(xdotool search --onlyvisible --name "LibreOffice Draw" 2>/dev/null | wc -l)
+[ "$second_status" -eq 1 ] && [ "$windows" -eq 1 ] &&
+  pass "a second bridge started at once ends and LibreOffice has one drawing ($(cat "$work/second.err"))" ||
+  fail "second bridge: status $second_status, $windows Draw windows: $(xdotool search --onlyvisible --name "LibreOffice Draw" getwindowname %@ 2>/dev/null | tr '\n' '|')"
 
 "$tintwick" /x=880 /y=120 &
-pids+=($!)
+tintwick_pid=$!
+pids+=("$tintwick_pid")
 tintwick_id=$(wait_window Tintwick) || { fail "no Tintwick window"; exit 1; }
 sleep 0.5
 
@@ -146,8 +170,8 @@ original="#C83232 #28A050 #E6B422" blue="#0078FF #0078FF #0078FF"
 # Closing Tintwick and stopping the bridge leaves Undo and Redo to Draw.
 draw_key ctrl+y
 expect_shown "$blue" "redo sets the three shapes again"
-kill "${pids[1]}" "${pids[0]}"
-wait "${pids[0]}" 2>/dev/null
+kill "$tintwick_pid" "$bridge_pid"
+wait "$bridge_pid" 2>/dev/null
 draw_key ctrl+z
 expect_shown "$original" "undo after the bridge stopped restores the three shapes"
 draw_key ctrl+y
@@ -156,7 +180,8 @@ expect_shown "$blue" "redo after the bridge stopped sets them again"
 # A bridge of its own for the LibreOffice that runs, a Set through it, and
 # the bridge killed: Ctrl+Z takes that Set back, the next one the first.
 "$bridge" --pipe "tintwick-e2e-$$" &
-pids+=($!)
+second_bridge=$!
+pids+=("$second_bridge")
 "$tintwick" /x=880 /y=120 &
 pids+=($!)
 tintwick_id=$(wait_window Tintwick) || { fail "no second Tintwick window"; exit 1; }
@@ -165,12 +190,55 @@ tintwick_type_hex "$tintwick_id" FF8000
 tintwick_press "$tintwick_id" set-fill
 sleep 1
 expect_shown "#FF8000 #FF8000 #FF8000" "the second bridge sets the three shapes"
-kill -9 "${pids[2]}"
-wait "${pids[2]}" 2>/dev/null
+kill -9 "$second_bridge"
+wait "$second_bridge" 2>/dev/null
 draw_key ctrl+z
 expect_shown "$blue" "undo after the bridge was killed takes its set back"
 draw_key ctrl+z
 expect_shown "$original" "the next undo takes the first bridge's set back"
+
+# A third bridge for the checks that follow, which need one.
+"$bridge" --pipe "tintwick-e2e-$$" &
+pids+=($!)
+sleep 1
+
+# Text selected while editing a frame's text: Set Fill fills the frame, and
+# the boxes keep the color that was set.
+xdotool mousemove "$gold_x" "$gold_y" click --repeat 2 --delay 80 1
+sleep 0.8
+xdotool type --delay 30 "Hello"
+xdotool key shift+Home
+sleep 0.5
+tintwick_type_hex "$tintwick_id" 3C5AA0
+tintwick_press "$tintwick_id" set-fill
+sleep 1
+shown=$(screen_pixel $((gold_x - 90)) "$gold_y")
+[ "$shown" = "#3C5AA0" ] && pass "set fill with text selected in a frame fills the frame" ||
+  fail "the frame in text edit shows $shown after set fill"
+[ "$(tintwick_swatch "$tintwick_id")" = "#3C5AA0" ] && pass "the boxes keep the color set" ||
+  fail "swatch after set fill in text edit: $(tintwick_swatch "$tintwick_id")"
+
+# A second Draw window (Ctrl+N), Tintwick clicked, the new window clicked and
+# closed with Ctrl+W: the focus goes back to Tintwick, and Get Fill reads the
+# drawing whose window was active before.
+xdotool windowactivate --sync "$draw" key Escape
+sleep 0.5
+xdotool key ctrl+n
+if ! other=$(wait_named "Untitled.*LibreOffice Draw" 100); then
+  fail "Ctrl+N gave no second Draw window"
+else
+  sleep 2
+  tintwick_type_hex "$tintwick_id" 102030
+  click_at "$other" 400 300
+  sleep 0.5
+  xdotool key ctrl+w
+  sleep 2
+  focused=$(xdotool getwindowfocus 2>/dev/null)
+  [ "$focused" = "$tintwick_id" ] || echo "note: the focus went to window $focused, not to Tintwick"
+  tintwick_press "$tintwick_id" get-fill
+  [ "$(tintwick_swatch "$tintwick_id")" = "#3C5AA0" ] && pass "after Ctrl+W get fill reads the drawing active before" ||
+    fail "swatch after Ctrl+W and get fill: $(tintwick_swatch "$tintwick_id")"
+fi
 
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -13,6 +13,7 @@
 
 #include "BusTestSupport.h"
 #include "FakeExchangeEditor.h"
+#include "OfficeExchangeFixture.h"
 #include "RecordingHost.h"
 #include "TestOffice.h"
 #include "bus/client/BusClassFactory.h"
@@ -24,43 +25,13 @@ namespace tintwick::test {
 namespace {
 
 using css::uno::UNO_QUERY_THROW;
-using Shape = Reference<css::drawing::XShape>;
-using Boxes = std::array<std::u16string, 3>;
-using Fill = ShapeSpec::Fill;
-using Line = ShapeSpec::Line;
-using Form = ShapeSpec::Form;
 
 constexpr int kFillSolid = 1;
 constexpr int kLineSolid = 1;
 constexpr int kLineNone = 0;
 
-Boxes BoxesOf(std::int32_t rgb) {
-    const auto text = [](int v) { return Widen(std::to_string(v)); };
-    return {text((rgb >> 16) & 0xFF), text((rgb >> 8) & 0xFF), text(rgb & 0xFF)};
-}
-
-Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document) {
-    return Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
-        ->getUndoManager();
-}
-
-class OfficeExchangeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(TestOffice::instance().start());
-        ASSERT_TRUE(bridge.start());
-        document = TestOffice::instance().newDocument();
-    }
-
-    // One button press of a window showing 10, 20, 30.
-    HostStatus press(bool isFill, bool isSet) { return exchange.ExchangeColor(isFill, isSet); }
-
-    BridgeProcess bridge;
-    Reference<css::frame::XModel> document;
-    BusClassFactory factory;
-    FakeExchangeEditor editor;
-    ColorExchange exchange{factory, editor};
-};
+// Each button press is of a window showing 10, 20, 30.
+using OfficeExchangeTest = OfficeExchangeFixture;
 
 TEST_F(OfficeExchangeTest, GetReadsTheFirstSelectedShapeOfEachKind) {
     const Shape solid =
@@ -313,10 +284,13 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
         EXPECT_EQ(atKill[i].fillColor, i < kWritten ? 0x0A141E : 0x3366CC) << "shape " << i;
     }
 
-    // With LibreOffice gone the next click fails at once, and the bridge stays.
+    // With LibreOffice gone the next click fails at once, says so, and the
+    // bridge stays.
     killedEditor.show(10, 20, 30);
     const HostStatus next = killed.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(next.ok());
+    EXPECT_NE(next.failure().reason.find(u"LibreOffice has gone away"), std::u16string::npos)
+        << Narrow(next.failure().reason);
     EXPECT_TRUE(bridge.running());
 
     // Started again on the same pipe, LibreOffice is reached by the next click.

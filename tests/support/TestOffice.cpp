@@ -10,10 +10,12 @@
 #include <cstdio>
 
 #include <com/sun/star/awt/Gradient.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/Hatch.hpp>
 #include <com/sun/star/drawing/LineStyle.hpp>
@@ -32,6 +34,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "BusTestSupport.h"
+#include "TestText.h"
 #include "libreoffice/OfficeText.h"
 
 namespace tintwick::test {
@@ -66,8 +69,20 @@ TestOffice::~TestOffice() {
 }
 
 void TestOffice::stop() {
+    // Asked to end, LibreOffice removes its pipes' files, which a kill
+    // leaves in the temporary folder.
+    if (running() && connection_ && connection_->connect(nullptr)) {
+        try {
+            closeDocuments();
+            connection_->desktop()->terminate();
+        } catch (const css::uno::Exception&) {
+            // It went while answering.
+        }
+        process_->waitForFinished(10000);
+    }
     connection_.reset();
     kill();
+    unlink(OfficePipe::PathOf(pipe_).c_str());
 }
 
 bool TestOffice::running() const {
@@ -146,9 +161,13 @@ void TestOffice::kill() {
 }
 
 Reference<css::frame::XModel> TestOffice::newDocument(Kind kind) {
-    const Reference<css::frame::XDesktop2>& desktop = connection_->desktop();
+    closeDocuments();
+    return anotherDocument(kind);
+}
+
+void TestOffice::closeDocuments() {
     const Reference<css::container::XEnumeration> open =
-        desktop->getComponents()->createEnumeration();
+        connection_->desktop()->getComponents()->createEnumeration();
     std::vector<Reference<css::util::XCloseable>> toClose;
     while (open->hasMoreElements()) {
         Reference<css::util::XCloseable> closeable(open->nextElement(), UNO_QUERY);
@@ -159,17 +178,47 @@ Reference<css::frame::XModel> TestOffice::newDocument(Kind kind) {
     for (const auto& closeable : toClose) {
         closeable->close(true);
     }
+}
+
+Reference<css::frame::XModel> TestOffice::anotherDocument(Kind kind) {
     const char* url = kind == Kind::Drawing        ? "private:factory/sdraw"
                       : kind == Kind::Presentation ? "private:factory/simpress"
                                                    : "private:factory/swriter";
+    return open(url, false);
+}
+
+Reference<css::frame::XModel> TestOffice::open(const std::string& url, bool readOnly) {
+    css::beans::PropertyValue readOnlyArgument;
+    readOnlyArgument.Name = "ReadOnly";
+    readOnlyArgument.Value <<= true;
     const Reference<css::frame::XModel> model(
-        desktop->loadComponentFromURL(OUString::createFromAscii(url), "_blank", 0, {}),
+        connection_->desktop()->loadComponentFromURL(
+            OUString::fromUtf8(url.c_str()), "_blank", 0,
+            readOnly ? SequenceOf<css::beans::PropertyValue>({readOnlyArgument})
+                     : css::uno::Sequence<css::beans::PropertyValue>()),
         UNO_QUERY_THROW);
-    // Headless, a new frame is not made the active one by itself.
-    const Reference<css::frame::XFrame> frame = model->getCurrentController()->getFrame();
-    Reference<css::frame::XFramesSupplier>(desktop, UNO_QUERY_THROW)->setActiveFrame(frame);
-    frame->activate();
+    activate(model);
     return model;
+}
+
+void TestOffice::activate(const Reference<css::frame::XModel>& document) {
+    // Headless, a frame is not made the active one by itself.
+    const Reference<css::frame::XFrame> frame = document->getCurrentController()->getFrame();
+    Reference<css::frame::XFramesSupplier>(connection_->desktop(), UNO_QUERY_THROW)
+        ->setActiveFrame(frame);
+    frame->activate();
+}
+
+void TestOffice::freeze() {
+    if (running()) {
+        ::kill(pid_t(process_->processId()), SIGSTOP);
+    }
+}
+
+void TestOffice::thaw() {
+    if (running()) {
+        ::kill(pid_t(process_->processId()), SIGCONT);
+    }
 }
 
 Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& document,
@@ -298,6 +347,16 @@ std::string Describe(const ShapeLook& look) {
     std::snprintf(text, sizeof text, "fill %d %06X line %d %06X", look.fillStyle,
                   unsigned(look.fillColor), look.lineStyle, unsigned(look.lineColor));
     return text;
+}
+
+Boxes BoxesOf(std::int32_t rgb) {
+    const auto text = [](int v) { return Widen(std::to_string(v)); };
+    return {text((rgb >> 16) & 0xFF), text((rgb >> 8) & 0xFF), text(rgb & 0xFF)};
+}
+
+Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document) {
+    return Reference<css::document::XUndoManagerSupplier>(document, UNO_QUERY_THROW)
+        ->getUndoManager();
 }
 
 bool BridgeProcess::start(const std::vector<std::string>& extra) {

@@ -2,11 +2,13 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -35,7 +37,7 @@ class TestOffice {
     // Ends it at once, as a crash would, and waits for the pipe to close.
     void kill();
     bool running() const;
-    // Closes the connection and ends LibreOffice.
+    // Closes the documents and the connection and ends LibreOffice.
     void stop();
 
     const std::string& pipeName() const { return pipe_; }
@@ -45,9 +47,20 @@ class TestOffice {
     // a presentation or a text document.
     enum class Kind { Drawing, Presentation, Text };
     Reference<css::frame::XModel> newDocument(Kind kind = Kind::Drawing);
+    // A new document beside those open, made current.
+    Reference<css::frame::XModel> anotherDocument(Kind kind = Kind::Drawing);
+    // Opens a stored document, made current; `readOnly` as LibreOffice's
+    // --view and a file the user may not write open it.
+    Reference<css::frame::XModel> open(const std::string& url, bool readOnly);
+    // Makes the document's window the active one, as a click into it does.
+    void activate(const Reference<css::frame::XModel>& document);
+    // Stops LibreOffice's process (SIGSTOP) and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
 
   private:
     TestOffice();
+    void closeDocuments();
 
     QTemporaryDir folder_;
     std::string pipe_;
@@ -92,6 +105,12 @@ struct ShapeLook {
 };
 ShapeLook LookOf(const Reference<css::drawing::XShape>& shape);
 std::string Describe(const ShapeLook& look);
+
+// The component boxes' texts that show 0xRRGGBB.
+using Boxes = std::array<std::u16string, 3>;
+Boxes BoxesOf(std::int32_t rgb);
+
+Reference<css::document::XUndoManager> UndoOf(const Reference<css::frame::XModel>& document);
 
 // The bridge program in its own process, on the test office's pipe.
 class BridgeProcess {

@@ -1,6 +1,4 @@
-// The main of the LibreOffice test programs: the UNO runtime found, the
-// tests run, and LibreOffice ended before the runtime's own ending, which a
-// connection left open outlives.
+// The main of the test programs that run against the test LibreOffice.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +11,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    // Before the UNO runtime's own ending, which a connection left open outlives.
     tintwick::test::TestOffice::instance().stop();
     return result;
 }
