@@ -1,0 +1,113 @@
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "FakeExchangeEditor.h"
+#include "bus/client/BusClassFactory.h"
+#include "exchange/ColorExchange.h"
+
+using namespace tintwick;
+
+// The drawing host outlives its session bus: a bus that is killed and
+// started again at the same address finds the host there again, under its
+// names, as a desktop session's bus restarting would.
+class DrawHostBusRestartTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir;
+    QString address;
+    QProcess host;
+    std::unique_ptr<QProcess> bus;
+
+    // A bus of the test's own at `address`; ready once it printed the
+    // address (with the bus's id after it).
+    bool startBus() {
+        bus = std::make_unique<QProcess>();
+        bus->setProcessChannelMode(QProcess::SeparateChannels);
+        bus->setStandardErrorFile(QProcess::nullDevice());
+        bus->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        bus->start("dbus-daemon",
+                   {"--session", "--nofork", "--print-address=1", "--address=" + address});
+        return bus->waitForStarted(5000) && bus->waitForReadyRead(10000) &&
+               bus->readLine().startsWith((address + ",").toUtf8());
+    }
+
+    // Get, Set and Get again, as Tintwick's buttons do, through a client
+    // that finds the host by its name.
+    static bool exchangeWorks(bool direct, std::array<std::u16string, 3> color) {
+        BusClassFactory factory;
+        factory.setDirectAllowed(direct);
+        test::FakeExchangeEditor editor;
+        ColorExchange exchange(factory, editor);
+        editor.view.components = color;
+        if (!exchange.ExchangeColor(kFill, kSet).ok()) {
+            return false;
+        }
+        editor.view.components = {u"9", u"9", u"9"};
+        return exchange.ExchangeColor(kFill, kGet).ok() && editor.view.components == color &&
+               factory.lastDirect() == direct;
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        address = "unix:path=" + dir.filePath("bus");
+        // This process's own client talks to that bus, never to the desktop's.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        QVERIFY(startBus());
+
+        QFile scene(dir.filePath("scene.json"));
+        QVERIFY(scene.open(QIODevice::WriteOnly));
+        scene.write(R"({"shapes": [
+            {"kind": "rectangle", "name": "Orange",
+             "bounds": {"left": 10, "top": 10, "width": 50, "height": 50},
+             "fill": {"kind": 1, "color": {"model": 5, "components": [255, 102, 0]}}}],
+          "selection": ["Orange"]})");
+        scene.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
+        host.setProcessEnvironment(environment);
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        host.start(DRAWHOST_EXECUTABLE, {"--scene", scene.fileName()});
+        QVERIFY(host.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(true, {u"0", u"0", u"255"}), 20000);
+    }
+    void cleanupTestCase() {
+        host.kill();
+        host.waitForFinished(20000);
+        if (bus) {
+            bus->kill();
+            bus->waitForFinished(5000);
+        }
+    }
+
+    void theHostTakesItsNamesAgainOnANewBus_data() {
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<int>("absentMs");
+        QTest::addRow("direct connection, bus back at once") << true << 0;
+        QTest::addRow("over the bus, bus back at once") << false << 0;
+        // Several attempts find no bus before it is there again.
+        QTest::addRow("over the bus, bus away for a while") << false << 1500;
+    }
+    void theHostTakesItsNamesAgainOnANewBus() {
+        QFETCH(bool, direct);
+        QFETCH(int, absentMs);
+        bus->kill();
+        QVERIFY(bus->waitForFinished(5000));
+        QTest::qWait(absentMs);
+        QVERIFY(startBus());
+        QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(direct, {u"12", u"34", u"56"}), 20000);
+        QVERIFY(exchangeWorks(direct, {u"0", u"128", u"255"}));
+        QCOMPARE(host.state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(DrawHostBusRestartTest)
+#include "DrawHostBusRestartTest.moc"
