@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/prctl.h>
+#include <systemd/sd-bus.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -7,7 +8,9 @@
 #include <memory>
 
 #include "FakeExchangeEditor.h"
+#include "automation/HostIdentifiers.h"
 #include "bus/client/BusClassFactory.h"
+#include "bus/protocol/BusNames.h"
 #include "exchange/ColorExchange.h"
 
 using namespace tintwick;
@@ -23,6 +26,55 @@ class DrawHostBusRestartTest : public QObject {
     QString address;
     QProcess host;
     std::unique_ptr<QProcess> bus;
+    // A client of the bus that holds an object of the host's.
+    sd_bus* holder = nullptr;
+
+    // A raw call on the host's application class over the bus; the reply,
+    // null when the call failed.
+    static sd_bus_message* callClass(sd_bus* on, const char* member, const char* id = nullptr) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        const std::string name = BusServiceName(kApplicationClass);
+        const std::string path = BusClassPath(kApplicationClass);
+        const int r =
+            id ? sd_bus_call_method(on, name.c_str(), path.c_str(), bus::kFactoryInterface, member,
+                                    &error, &reply, "s", id)
+               : sd_bus_call_method(on, name.c_str(), path.c_str(), bus::kFactoryInterface, member,
+                                    &error, &reply, "");
+        sd_bus_error_free(&error);
+        return r >= 0 ? reply : nullptr;
+    }
+
+    bool holdAnObject() {
+        sd_bus_flush_close_unref(holder);
+        holder = nullptr;
+        const std::string id =
+            QString::fromStdU16String(GuidText(kApplicationInterface)).toStdString();
+        if (sd_bus_open_user(&holder) < 0) {
+            return false;
+        }
+        sd_bus_message* reply = callClass(holder, "CreateInstance", id.c_str());
+        sd_bus_message_unref(reply);
+        return reply != nullptr;
+    }
+
+    // The objects the host has handed out and not seen released; -1 when
+    // it does not answer.
+    static std::int64_t exportedObjects() {
+        sd_bus* on = nullptr;
+        if (sd_bus_open_user(&on) < 0) {
+            return -1;
+        }
+        std::int64_t live = -1;
+        std::int64_t exported = -1;
+        sd_bus_message* reply = callClass(on, "Diagnostics");
+        if (reply && sd_bus_message_read(reply, "xx", &live, &exported) < 0) {
+            exported = -1;
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_flush_close_unref(on);
+        return exported;
+    }
 
     // A bus of the test's own at `address`; ready once it printed the
     // address (with the bus's id after it).
@@ -80,6 +132,7 @@ class DrawHostBusRestartTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(true, {u"0", u"0", u"255"}), 20000);
     }
     void cleanupTestCase() {
+        sd_bus_flush_close_unref(holder);
         host.kill();
         host.waitForFinished(20000);
         if (bus) {
@@ -99,6 +152,7 @@ class DrawHostBusRestartTest : public QObject {
     void theHostTakesItsNamesAgainOnANewBus() {
         QFETCH(bool, direct);
         QFETCH(int, absentMs);
+        QVERIFY(holdAnObject());
         bus->kill();
         QVERIFY(bus->waitForFinished(5000));
         QTest::qWait(absentMs);
@@ -106,6 +160,9 @@ class DrawHostBusRestartTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(direct, {u"12", u"34", u"56"}), 20000);
         QVERIFY(exchangeWorks(direct, {u"0", u"128", u"255"}));
         QCOMPARE(host.state(), QProcess::Running);
+        // The holder left with the old bus: nothing of its is kept, and a
+        // client that a new bus gives its unique name reaches none of it.
+        QTRY_COMPARE(exportedObjects(), std::int64_t(0));
     }
 };
 
