@@ -12,13 +12,16 @@
 #include "bus/client/BusClassFactory.h"
 #include "bus/protocol/BusNames.h"
 #include "exchange/ColorExchange.h"
+#ifdef TINTWICK_LIBREOFFICE_BRIDGE
+#include "TestOffice.h"
+#endif
 
 using namespace tintwick;
 
-// The drawing host outlives its session bus: a bus that is killed and
+// The host programs outlive their session bus: a bus that is killed and
 // started again at the same address finds the host there again, under its
 // names, as a desktop session's bus restarting would.
-class DrawHostBusRestartTest : public QObject {
+class HostBusRestartTest : public QObject {
     Q_OBJECT
 
   private:
@@ -89,6 +92,13 @@ class DrawHostBusRestartTest : public QObject {
                bus->readLine().startsWith((address + ",").toUtf8());
     }
 
+    void restartBus(int absentMs = 0) {
+        bus->kill();
+        QVERIFY(bus->waitForFinished(5000));
+        QTest::qWait(absentMs);
+        QVERIFY(startBus());
+    }
+
     // Get, Set and Get again, as Tintwick's buttons do, through a client
     // that finds the host by its name.
     static bool exchangeWorks(bool direct, std::array<std::u16string, 3> color) {
@@ -107,6 +117,10 @@ class DrawHostBusRestartTest : public QObject {
 
   private slots:
     void initTestCase() {
+#ifdef TINTWICK_LIBREOFFICE_BRIDGE
+        setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc",
+               0);
+#endif
         QVERIFY(dir.isValid());
         address = "unix:path=" + dir.filePath("bus");
         // This process's own client talks to that bus, never to the desktop's.
@@ -132,6 +146,9 @@ class DrawHostBusRestartTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(true, {u"0", u"0", u"255"}), 20000);
     }
     void cleanupTestCase() {
+#ifdef TINTWICK_LIBREOFFICE_BRIDGE
+        tintwick::test::TestOffice::instance().stop();
+#endif
         sd_bus_flush_close_unref(holder);
         host.kill();
         host.waitForFinished(20000);
@@ -153,10 +170,7 @@ class DrawHostBusRestartTest : public QObject {
         QFETCH(bool, direct);
         QFETCH(int, absentMs);
         QVERIFY(holdAnObject());
-        bus->kill();
-        QVERIFY(bus->waitForFinished(5000));
-        QTest::qWait(absentMs);
-        QVERIFY(startBus());
+        restartBus(absentMs);
         QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(direct, {u"12", u"34", u"56"}), 20000);
         QVERIFY(exchangeWorks(direct, {u"0", u"128", u"255"}));
         QCOMPARE(host.state(), QProcess::Running);
@@ -164,7 +178,41 @@ class DrawHostBusRestartTest : public QObject {
         // client that a new bus gives its unique name reaches none of it.
         QTRY_COMPARE(exportedObjects(), std::int64_t(0));
     }
+
+    // The same for the LibreOffice bridge, over a document with one shape
+    // selected, once the drawing host has left the names to it.
+    void theBridgeTakesItsNamesAgainOnANewBus() {
+#ifndef TINTWICK_LIBREOFFICE_BRIDGE
+        QSKIP("the bridge is not built");
+#else
+        host.kill();
+        QVERIFY(host.waitForFinished(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(exportedObjects(), std::int64_t(-1), 5000);
+        test::TestOffice& office = test::TestOffice::instance();
+        QVERIFY(office.start());
+        const auto document = office.newDocument();
+        test::Select(document, {test::AddShape(document, {})});
+
+        QProcess bridge;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
+        bridge.setProcessEnvironment(environment);
+        bridge.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bridge.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        bridge.start(TINTWICK_LIBREOFFICE_BRIDGE,
+                     {"--pipe", QString::fromStdString(office.pipeName())});
+        QVERIFY(bridge.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(false, {u"1", u"2", u"3"}), 60000);
+
+        restartBus();
+        QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(false, {u"12", u"34", u"56"}), 20000);
+        QVERIFY(exchangeWorks(true, {u"0", u"128", u"255"}));
+        QCOMPARE(bridge.state(), QProcess::Running);
+        bridge.kill();
+        bridge.waitForFinished(5000);
+#endif
+    }
 };
 
-QTEST_GUILESS_MAIN(DrawHostBusRestartTest)
-#include "DrawHostBusRestartTest.moc"
+QTEST_GUILESS_MAIN(HostBusRestartTest)
+#include "HostBusRestartTest.moc"
