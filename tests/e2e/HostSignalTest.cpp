@@ -1,11 +1,15 @@
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
+#include <cstring>
 
 #include "BusTestSupport.h"
 #ifdef TINTWICK_LIBREOFFICE_BRIDGE
@@ -42,6 +46,22 @@ class HostSignalTest : public QObject {
         host.start(program, arguments);
     }
 
+    // A client that connects to the host's socket and says nothing: it
+    // must not hold the host up when it is asked to end.
+    static int connectSilently(const QString& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), name.size() + 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 &&
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
   private slots:
     void initTestCase() {
         QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
@@ -60,6 +80,7 @@ class HostSignalTest : public QObject {
     void aSignalEndsTheHostWithoutItsSocket_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("silentClient");
         const QList<QPair<QString, QString>> programs = {
             {"drawing host", DRAWHOST_EXECUTABLE},
 #ifdef TINTWICK_LIBREOFFICE_BRIDGE
@@ -67,14 +88,17 @@ class HostSignalTest : public QObject {
 #endif
         };
         for (const auto& [name, program] : programs) {
-            QTest::addRow("%s, SIGTERM", qPrintable(name)) << program << SIGTERM;
-            QTest::addRow("%s, SIGINT", qPrintable(name)) << program << SIGINT;
-            QTest::addRow("%s, SIGHUP", qPrintable(name)) << program << SIGHUP;
+            QTest::addRow("%s, SIGTERM", qPrintable(name)) << program << SIGTERM << false;
+            QTest::addRow("%s, SIGINT", qPrintable(name)) << program << SIGINT << false;
+            QTest::addRow("%s, SIGHUP", qPrintable(name)) << program << SIGHUP << false;
+            QTest::addRow("%s, SIGTERM, a client connected that never speaks", qPrintable(name))
+                << program << SIGTERM << true;
         }
     }
     void aSignalEndsTheHostWithoutItsSocket() {
         QFETCH(QString, program);
         QFETCH(int, signal);
+        QFETCH(bool, silentClient);
         QVERIFY(tintwick::test::WaitForNamesFree());
         QStringList arguments;
 #ifdef TINTWICK_LIBREOFFICE_BRIDGE
@@ -92,9 +116,19 @@ class HostSignalTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             tintwick::test::NameOwned(QDBusConnection::sessionBus(), tintwick::kColorClass), 60000);
         QCOMPARE(sockets(runtime).size(), 1);
+        int client = -1;
+        if (silentClient) {
+            client = connectSilently(runtime.filePath("tintwick/" + sockets(runtime).value(0)));
+            QVERIFY(client >= 0);
+            QTest::qWait(100);  // taken by the host
+        }
 
         QCOMPARE(kill(pid_t(host.processId()), signal), 0);
-        QVERIFY(host.waitForFinished(5000));
+        const bool ended = host.waitForFinished(5000);
+        if (client >= 0) {
+            close(client);
+        }
+        QVERIFY(ended);
         QCOMPARE(sockets(runtime), QStringList());
         QCOMPARE(host.exitStatus(), QProcess::NormalExit);
         QCOMPARE(host.exitCode(), 128 + signal);
