@@ -10,6 +10,7 @@
 #include "FakeExchangeEditor.h"
 #include "automation/HostIdentifiers.h"
 #include "bus/client/BusClassFactory.h"
+#include "bus/protocol/BusDirectSocket.h"
 #include "bus/protocol/BusNames.h"
 #include "exchange/ColorExchange.h"
 #ifdef TINTWICK_LIBREOFFICE_BRIDGE
@@ -99,6 +100,43 @@ class HostBusRestartTest : public QObject {
         QVERIFY(startBus());
     }
 
+    // A Ping on the host's direct connection, answered within three
+    // seconds; no bus is needed for it. Nothing here waits longer, not even
+    // for the host's side of the handshake.
+    bool directPing() const {
+        const QStringList sockets =
+            QDir(dir.filePath("tintwick")).entryList({"host-*"}, QDir::System);
+        const std::optional<DirectEndpoint> endpoint =
+            MakeDirectEndpoint(dir.filePath("tintwick/" + sockets.value(0)).toStdString(), false);
+        const int fd = endpoint ? ConnectDirect(*endpoint) : -1;
+        sd_bus* direct = nullptr;
+        if (fd < 0 || sd_bus_new(&direct) < 0) {
+            return false;
+        }
+        sd_bus_message* call = nullptr;
+        bool answered = false;
+        const auto caught = [](sd_bus_message* reply, void* userdata, sd_bus_error*) {
+            *static_cast<bool*>(userdata) = !sd_bus_message_is_method_error(reply, nullptr);
+            return 0;
+        };
+        const std::string path = BusClassPath(kApplicationClass);
+        bool sent = sd_bus_set_fd(direct, fd, fd) >= 0 && sd_bus_start(direct) >= 0 &&
+                    sd_bus_message_new_method_call(direct, &call, nullptr, path.c_str(),
+                                                   bus::kFactoryInterface, "Ping") >= 0 &&
+                    sd_bus_call_async(direct, nullptr, call, caught, &answered, 3'000'000) >= 0;
+        QDeadlineTimer deadline(3000);
+        while (sent && !answered && !deadline.hasExpired()) {
+            const int r = sd_bus_process(direct, nullptr);
+            sent = r >= 0;
+            if (r == 0) {
+                sd_bus_wait(direct, 50'000);
+            }
+        }
+        sd_bus_message_unref(call);
+        sd_bus_close_unref(direct);
+        return answered;
+    }
+
     // Get, Set and Get again, as Tintwick's buttons do, through a client
     // that finds the host by its name.
     static bool exchangeWorks(bool direct, std::array<std::u16string, 3> color) {
@@ -177,6 +215,20 @@ class HostBusRestartTest : public QObject {
         // The holder left with the old bus: nothing of its is kept, and a
         // client that a new bus gives its unique name reaches none of it.
         QTRY_COMPARE(exportedObjects(), std::int64_t(0));
+    }
+
+    // A new bus that takes the host's connection and then does not answer
+    // (stopped) holds up neither the host's loop nor its direct clients;
+    // once the bus goes on, the names follow.
+    void aBusThatHangsHoldsNothingUp() {
+        restartBus();
+        QCOMPARE(kill(pid_t(bus->processId()), SIGSTOP), 0);
+        // The host tries the bus meanwhile, and finds it there.
+        QTest::qWait(1500);
+        const bool answered = directPing();
+        QCOMPARE(kill(pid_t(bus->processId()), SIGCONT), 0);
+        QVERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(exchangeWorks(false, {u"7", u"8", u"9"}), 20000);
     }
 
     // The same for the LibreOffice bridge, over a document with one shape
