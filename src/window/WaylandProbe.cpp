@@ -65,9 +65,11 @@ std::vector<std::string> PlatformPluginFolders() {
 
 bool HasWaylandPlugin(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
+        // A folder that is missing or cannot be read holds none.
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().filename().string().starts_with("libqwayland")) {
+        for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->path().filename().string().starts_with("libqwayland")) {
                 return true;
             }
         }
