@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bus/server/BusHostServer.h"
+#include "bus/server/TerminationSignals.h"
 #include "drawhost/BuiltInScene.h"
 #include "drawhost/DrawHostOptions.h"
 #include "drawhost/DrawHostWindow.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(toolkit.argc(), toolkit.argv());
     QApplication::setApplicationName(QStringLiteral("tintwick-drawhost"));
+    tintwick::QuitOnTerminationSignals(app);
 
     auto host = std::make_shared<tintwick::DrawingHost>();
     tintwick::SceneLoader::apply(scene, *host);

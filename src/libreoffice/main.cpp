@@ -14,6 +14,7 @@
 #include "automation/HostIdentifiers.h"
 #include "bus/protocol/BusNames.h"
 #include "bus/server/BusHostServer.h"
+#include "bus/server/TerminationSignals.h"
 #include "drawhost/MessageText.h"
 #include "libreoffice/BridgeOptions.h"
 #include "libreoffice/BridgeStartLock.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
             return Fail(QString::fromStdU16String(reason), 1);
         }
     }
+    tintwick::QuitOnTerminationSignals(app);
     tintwick::BusHostServer server(std::make_shared<tintwick::OfficeClassFactory>(office),
                                    [office] { return office->liveObjects(); });
     QString error;

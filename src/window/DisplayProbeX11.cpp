@@ -1,32 +1,11 @@
 #include <xcb/xcb.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
+#include "window/DisplayName.h"
 #include "window/DisplayProbe.h"
 
 namespace tintwick {
-namespace {
-
-// The display's name as the message shows it: control characters escaped,
-// so that the message stays one line whatever the variable holds.
-std::string Printable(std::string_view name) {
-    std::string out;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 DisplayProbe::DisplayProbe() {
     const char* name = std::getenv("DISPLAY");
@@ -34,9 +13,17 @@ DisplayProbe::DisplayProbe() {
         m_problem = "cannot open display (DISPLAY is not set)";
         return;
     }
-    m_connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_connection) != 0) {
-        m_problem = "cannot open display " + Printable(name);
+    // Asking for the screen number makes xcb check that the server has
+    // that screen: ":0.5" reaches the server of ":0" even when it has one
+    // screen only, and the toolkit would then abort.
+    int screen = 0;
+    m_connection = xcb_connect(nullptr, &screen);
+    const int error = xcb_connection_has_error(m_connection);
+    if (error == XCB_CONN_CLOSED_INVALID_SCREEN) {
+        m_problem = "cannot open display " + PrintableDisplayName(name) +
+                    ": the X server has no screen " + std::to_string(screen);
+    } else if (error != 0) {
+        m_problem = "cannot open display " + PrintableDisplayName(name);
     }
 }
 

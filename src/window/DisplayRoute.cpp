@@ -21,7 +21,7 @@ DisplayRoute ChooseDisplayRoute(const char* platformVariable, const char* x11Var
         if (x11) {
             return DisplayRoute::kPreferX11;
         }
-        return wayland ? DisplayRoute::kToolkit : DisplayRoute::kNone;
+        return wayland ? DisplayRoute::kWayland : DisplayRoute::kNone;
     }
     // "xcb" may carry options ("xcb:..."); a list ("wayland;xcb") is the
     // user's own order and left to the toolkit.
@@ -29,7 +29,11 @@ DisplayRoute ChooseDisplayRoute(const char* platformVariable, const char* x11Var
         return DisplayRoute::kX11;
     }
     if (platform.starts_with("wayland")) {
-        return x11 || wayland ? DisplayRoute::kToolkit : DisplayRoute::kNone;
+        if (!x11 && !wayland) {
+            return DisplayRoute::kNone;
+        }
+        return platform.find(';') == std::string_view::npos ? DisplayRoute::kWayland
+                                                            : DisplayRoute::kToolkit;
     }
     return DisplayRoute::kToolkit;  // offscreen, vnc, ...: no display server needed
 }

@@ -10,8 +10,10 @@ namespace tintwick {
 // edge are window-manager features that Wayland does not offer to a client.
 enum class DisplayRoute {
     kNone,       // no display server is named: no window can be shown
-    kToolkit,    // the toolkit's own choice (a Wayland-only session), or a
-                 // platform the user named that is not X11
+    kToolkit,    // the toolkit's own choice: a platform the user named that
+                 // is neither X11 nor Wayland alone, or a list of them
+    kWayland,    // the toolkit's Wayland platform: a Wayland-only session,
+                 // or the user named it
     kX11,        // the user named the X11 platform
     kPreferX11,  // DISPLAY is set and the user named no platform
 };

@@ -1,5 +1,7 @@
 #include "window/ToolkitStart.h"
 
+#include "window/WaylandProbe.h"
+
 namespace tintwick {
 
 ToolkitStart::ToolkitStart(const char* argv0, const char* fallbackName)
@@ -11,6 +13,9 @@ ToolkitStart::ToolkitStart(const char* argv0, const char* fallbackName)
             m_problem = "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
             return;
         case DisplayRoute::kToolkit:
+            return;
+        case DisplayRoute::kWayland:
+            m_problem = WaylandProblem();
             return;
         case DisplayRoute::kPreferX11:
             // An option, not the environment variable, so that programs

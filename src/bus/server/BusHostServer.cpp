@@ -3,6 +3,7 @@
 #include <systemd/sd-id128.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -31,6 +32,14 @@ constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
 
 constexpr std::u16string_view kForeignObject = kForeignObjectReason;
+
+constexpr char kBusName[] = "org.freedesktop.DBus";
+constexpr char kBusPath[] = "/org/freedesktop/DBus";
+
+// The pause before connecting to the session bus again after it went away:
+// doubled after each attempt that finds no bus, up to the last.
+constexpr int kFirstReconnectMs = 200;
+constexpr int kLastReconnectMs = 5000;
 
 // The inner nodes above the class objects and the objects.
 constexpr std::string_view kClassesPath = "/org/tintwick/Class";
@@ -146,7 +155,8 @@ BusHostServer::BusHostServer(std::shared_ptr<ClassFactory> factory,
     : QObject(parent),
       factory_(std::move(factory)),
       liveObjects_(std::move(liveObjects)),
-      options_(options) {}
+      options_(options),
+      reconnectDelayMs_(kFirstReconnectMs) {}
 
 BusHostServer::BusHostServer(std::shared_ptr<DrawingHost> host, BusServerOptions options,
                              QObject* parent)
@@ -180,27 +190,11 @@ bool BusHostServer::start(QString* error) {
             return fail(QStringLiteral("not connected to the session bus: ") +
                         QString::fromLocal8Bit(strerror(-r)));
         }
-        session_ = new BusServerConnection(
-            bus, std::string(),
-            [this](BusServerConnection& from, BusMessage& call) { return handle(from, call); },
-            this);
+        attachSession(bus);
         // Clients that leave are noticed from the first call on: the watch
         // is in place before any name can be asked for.
-        const int watched = sd_bus_match_signal(
-            bus, &ownerWatch_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus", "NameOwnerChanged",
-            [](sd_bus_message* message, void* userdata, sd_bus_error*) {
-                const char* name = nullptr;
-                const char* oldOwner = nullptr;
-                const char* newOwner = nullptr;
-                if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 &&
-                    name[0] == ':' && newOwner[0] == '\0') {
-                    // A unique name losing its owner is a client leaving the bus.
-                    static_cast<BusHostServer*>(userdata)->dropClient(name);
-                }
-                return 0;
-            },
-            this);
+        const int watched = sd_bus_match_signal(bus, &ownerWatch_, kBusName, kBusPath, kBusName,
+                                                "NameOwnerChanged", &ownerChanged, this);
         if (watched < 0) {
             return fail(QStringLiteral("cannot watch the clients on the bus: ") +
                         QString::fromLocal8Bit(strerror(-watched)));
@@ -231,8 +225,134 @@ bool BusHostServer::start(QString* error) {
                     .arg(QString::fromStdString(name), QString::fromLocal8Bit(strerror(-r))));
         }
     }
+    namesPending_ = 0;
     session_->pump();
     return true;
+}
+
+// --- the session bus coming and going --------------------------------------------
+
+int BusHostServer::ownerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 && name[0] == ':' &&
+        newOwner[0] == '\0') {
+        // A unique name losing its owner is a client leaving the bus.
+        static_cast<BusHostServer*>(userdata)->dropClient(name);
+    }
+    return 0;
+}
+
+void BusHostServer::attachSession(sd_bus* bus) {
+    auto* connection = new BusServerConnection(
+        bus, std::string(),
+        [this](BusServerConnection& from, BusMessage& call) { return handle(from, call); }, this);
+    session_ = connection;
+    connect(connection, &BusServerConnection::closed, this, [this, connection] {
+        if (connection == session_) {
+            sessionLost();
+        }
+        connection->deleteLater();
+    });
+}
+
+void BusHostServer::sessionLost() {
+    const bool hadNames = ownsNames();
+    sd_bus_slot_unref(ownerWatch_);
+    ownerWatch_ = nullptr;
+    // Deleted by whoever noticed the loss, once its call has returned.
+    session_ = nullptr;
+    namesPending_ = 0;
+    // Every bus client left with the bus; a new bus hands their unique
+    // names out again, to others. Direct clients stay.
+    std::vector<std::string> gone;
+    for (const auto& [client, held] : paths_) {
+        if (client.starts_with(':')) {
+            gone.push_back(client);
+        }
+    }
+    for (const std::string& client : gone) {
+        dropClient(client);
+    }
+    if (hadNames) {
+        reconnectDelayMs_ = kFirstReconnectMs;
+    }
+    scheduleReconnect();
+}
+
+void BusHostServer::scheduleReconnect() {
+    if (!reconnectTimer_) {
+        reconnectTimer_ = new QTimer(this);
+        reconnectTimer_->setSingleShot(true);
+        connect(reconnectTimer_, &QTimer::timeout, this, &BusHostServer::reconnect);
+    }
+    if (reconnectTimer_->isActive()) {
+        return;
+    }
+    reconnectTimer_->start(reconnectDelayMs_);
+    reconnectDelayMs_ = std::min(reconnectDelayMs_ * 2, kLastReconnectMs);
+}
+
+void BusHostServer::reconnect() {
+    if (session_) {
+        return;
+    }
+    // Connecting does not wait for the bus: the socket connects at once or
+    // fails, and the bus's greeting and answers are read as they come.
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) {
+        scheduleReconnect();
+        return;
+    }
+    attachSession(bus);
+    // The watch goes first, so that it is in place before any client can
+    // find the names; the bus handles one connection's calls in order.
+    bool asked = sd_bus_match_signal_async(bus, &ownerWatch_, kBusName, kBusPath, kBusName,
+                                           "NameOwnerChanged", &ownerChanged, nullptr, this) >= 0;
+    namesPending_ = 0;
+    for (const ClassObject& served : ClassObjects()) {
+        const std::string name = BusServiceName(served.classId);
+        asked = asked &&
+                sd_bus_request_name_async(bus, nullptr, name.c_str(), 0, &nameAnswered, this) >= 0;
+        ++namesPending_;
+    }
+    if (!asked) {
+        abandonSession();
+        return;
+    }
+    session_->pump();
+}
+
+int BusHostServer::nameAnswered(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    auto& self = *static_cast<BusHostServer*>(userdata);
+    if (!self.session_ || sd_bus_message_get_bus(reply) != self.session_->get()) {
+        return 0;  // an answer on a connection given up meanwhile
+    }
+    // 1: the name is ours now; 4: it was already. Anything else (another
+    // program has it, the bus refused) means trying again later, without
+    // keeping a name of the two.
+    std::uint32_t result = 0;
+    if (sd_bus_message_is_method_error(reply, nullptr) ||
+        sd_bus_message_read(reply, "u", &result) < 0 || (result != 1 && result != 4)) {
+        QTimer::singleShot(0, &self, [&self, bus = self.session_->get()] {
+            if (self.session_ && self.session_->get() == bus) {
+                self.abandonSession();
+            }
+        });
+        return 0;
+    }
+    if (--self.namesPending_ == 0) {
+        self.reconnectDelayMs_ = kFirstReconnectMs;
+    }
+    return 0;
+}
+
+void BusHostServer::abandonSession() {
+    BusServerConnection* connection = session_;
+    sessionLost();
+    // Closing the connection gives back whatever name it holds.
+    connection->deleteLater();
 }
 
 std::int64_t BusHostServer::exportedObjectCount() const {

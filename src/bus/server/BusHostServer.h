@@ -16,6 +16,8 @@
 #include "automation/HostObject.h"
 #include "bus/protocol/BusMessage.h"
 
+class QTimer;
+
 namespace tintwick {
 
 class BusDirectListener;
@@ -42,6 +44,11 @@ struct BusServerOptions {
 // The objects come from the class factory and behave as the model they come
 // from; this class only carries them. Everything runs on the thread that
 // owns the server, from its event loop.
+//
+// When the session bus goes away (it was restarted, say), the direct
+// connections serve on, and the server connects to the bus again, at the
+// address it first used, and takes its names again, trying anew with a
+// growing pause until a bus answers there, without ever waiting for one.
 class BusHostServer : public QObject {
     Q_OBJECT
 
@@ -86,6 +93,21 @@ class BusHostServer : public QObject {
         std::int64_t references = 0;
     };
 
+    // Makes `bus` the session connection, handled by this server.
+    void attachSession(sd_bus* bus);
+    // Whether the server owns both names on a session bus now.
+    bool ownsNames() const { return session_ && namesPending_ == 0; }
+    // The session bus went away: its clients are gone with it.
+    void sessionLost();
+    void scheduleReconnect();
+    // Connects to the bus again; every step that needs the bus's answer is
+    // taken when the answer arrives.
+    void reconnect();
+    static int nameAnswered(sd_bus_message* reply, void* userdata, sd_bus_error* error);
+    // Gives up a session connection whose names could not all be taken.
+    void abandonSession();
+    static int ownerChanged(sd_bus_message* message, void* userdata, sd_bus_error* error);
+
     bool handle(BusServerConnection& from, BusMessage& call);
     void handleRoot(BusMessage& call, const std::string& client);
     void handleClass(BusMessage& call, const std::string& client, const Guid& classId);
@@ -118,6 +140,10 @@ class BusHostServer : public QObject {
     BusServerConnection* session_ = nullptr;
     BusDirectListener* listener_ = nullptr;
     sd_bus_slot* ownerWatch_ = nullptr;
+    // Names asked for on the session bus and not granted yet.
+    int namesPending_ = 0;
+    QTimer* reconnectTimer_ = nullptr;
+    int reconnectDelayMs_;
     std::uint64_t nextDirectClient_ = 1;
 
     std::unordered_map<std::string, Export> exports_;

@@ -45,7 +45,10 @@ BusServerConnection::BusServerConnection(sd_bus* bus, std::string client, Handle
 
 BusServerConnection::~BusServerConnection() {
     sd_bus_slot_unref(filterSlot_);
-    sd_bus_flush_close_unref(bus_);
+    // No flush: every reply was written when it was sent unless the peer
+    // stopped reading, and waiting for such a peer, or for one that never
+    // finishes authenticating, would hold the host up as long as it likes.
+    sd_bus_close_unref(bus_);
 }
 
 bool BusServerConnection::isOpen() const {
