@@ -108,7 +108,7 @@ class HostBusRestartTest : public QObject {
             QDir(dir.filePath("tintwick")).entryList({"host-*"}, QDir::System);
         const std::optional<DirectEndpoint> endpoint =
             MakeDirectEndpoint(dir.filePath("tintwick/" + sockets.value(0)).toStdString(), false);
-        const int fd = endpoint ? ConnectDirect(*endpoint) : -1;
+        const int fd = endpoint ? ConnectDirect(*endpoint, 3000) : -1;
         sd_bus* direct = nullptr;
         if (fd < 0 || sd_bus_new(&direct) < 0) {
             return false;
