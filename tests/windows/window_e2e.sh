@@ -294,7 +294,7 @@ set_clipboard() {
   [ -n "$clip_pid" ] && { kill "$clip_pid" 2>/dev/null; wait "$clip_pid" 2>/dev/null; }
   printf '%b' "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
   clip_pid=$!
-  settle "$before" -- probe clipboard >/dev/null
+  [ "$(settle "$before" -- probe clipboard)" != "$before" ] || fail "wine does not see the X clipboard's '$1'"
 }
 # paste_case BOX CLIPBOARD HOW BOX_TEXT MESSAGE: pastes over the box's whole
 # text; HOW is a key, or "menu" for the box's own menu's Paste.
