@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/UnreachableClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
 #include "text/CaretAfterRewrite.h"
+#include "text/PastedText.h"
 #include "text/WideText.h"
 #include "win32/GdiFontMeasure.h"
 #include "win32/SeparatorLine.h"
@@ -84,6 +87,25 @@ int LimitedPixels(float twips, float twipsPerPixel) {
         return 0;
     }
     return static_cast<int>(std::clamp(pixels, double{kMinPosition}, double{kMaxPosition}));
+}
+
+// The clipboard's text, or nothing when it holds none or another program
+// has it open. Read no further than the clipboard's memory, whether or not
+// its owner ended the text with a zero.
+std::optional<std::u16string> ClipboardText(HWND owner) {
+    if (!OpenClipboard(owner)) {
+        return std::nullopt;
+    }
+    std::optional<std::u16string> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const std::wstring_view room(chars, GlobalSize(data) / sizeof(wchar_t));
+            text = FromWide(room.data(), std::min(room.find(L'\0'), room.size()));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 void RegisterWindowClass(WNDPROC proc) {
@@ -315,13 +337,10 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_CONTEXTMENU:
-            // From the keyboard (Shift+F10, the menu key) the options menu
-            // opens at the swatch, the place it belongs to.
+            // From the keyboard (Shift+F10, the menu key on a button) the
+            // options menu opens at the swatch, the place it belongs to.
             if (lParam == -1 && ready_) {
-                RECT swatch{};
-                GetWindowRect(swatch_, &swatch);
-                popUpOptionsMenu((swatch.left + swatch.right) / 2,
-                                 (swatch.top + swatch.bottom) / 2);
+                popUpOptionsAtSwatch();
             }
             return 0;
         case WM_DPICHANGED:
@@ -406,6 +425,20 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+            // Shift+F10 is the window's options menu from anywhere; the Menu
+            // key in a box opens the box's own edit menu, as a right click
+            // there does. Both arrive as the same keyboard context menu, so
+            // the options are opened here at the key itself.
+            if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) && ready_) {
+                popUpOptionsAtSwatch();
+                return 0;
+            }
+            // The box would paste Shift+Insert by itself, past WM_PASTE.
+            if (wParam == VK_INSERT && message == WM_KEYDOWN && (GetKeyState(VK_SHIFT) & 0x8000) &&
+                !(GetKeyState(VK_CONTROL) & 0x8000)) {
+                SendMessageW(box, WM_PASTE, 0, 0);
+                return 0;
+            }
             if (component >= 0 && ready_) {
                 // The virtual-key codes are the key codes the handler speaks.
                 auto code = static_cast<std::int16_t>(wParam & 0x7FFF);
@@ -415,12 +448,10 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
                 }
             }
             break;
-        case WM_CONTEXTMENU:
-            if (lParam == -1) {
-                // The keyboard's menu is the window's options, not the box's own.
-                return SendMessageW(hwnd_, message, wParam, lParam);
-            }
-            break;
+        case WM_PASTE:
+            // Ctrl+V, Shift+Insert and the box's own menu's Paste.
+            pasteInto(box);
+            return 0;
         case WM_CHAR:
             // Ctrl+A selects the whole text, as in the platform's newer boxes;
             // the classic box would only beep.
@@ -528,6 +559,29 @@ void MainWindow::popUpOptionsMenu(int x, int y) {
     TrackPopupMenu(optionsMenu_, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, hwnd_,
                    nullptr);
     PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+void MainWindow::popUpOptionsAtSwatch() {
+    RECT swatch{};
+    GetWindowRect(swatch_, &swatch);
+    popUpOptionsMenu((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
+}
+
+void MainWindow::pasteInto(HWND box) {
+    const std::optional<std::u16string> clipboard = ClipboardText(box);
+    if (!clipboard) {
+        return;  // as the box's own paste: nothing to paste, nothing changes
+    }
+    const std::u16string_view pasted = PastedText(*clipboard);
+    const TextSelection selection = BoxSelection(box);
+    // An empty text still replaces a selection, as the box's own paste does.
+    if (pasted.empty() && selection.start == selection.end) {
+        return;
+    }
+    // Replaced as typing would: undoable, within the box's length limit, and
+    // its change notice runs the editor's handler.
+    const std::wstring text = ToWide(pasted);
+    SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void MainWindow::ToggleOnTop() {

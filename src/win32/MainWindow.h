@@ -89,6 +89,11 @@ class MainWindow : public EditorView, public StartupWindow {
     void createMenu();
     // At a point of the screen; items are chosen with the left button.
     void popUpOptionsMenu(int x, int y);
+    // From the keyboard, at the swatch, the place the menu belongs to.
+    void popUpOptionsAtSwatch();
+    // The clipboard's text less one line break at its end, over the box's
+    // selection.
+    void pasteInto(HWND box);
     void handleCommand(int id, int code);
     void exchangeClicked(bool isFill, bool isSet);
     HWND control(LayoutControl which) const;

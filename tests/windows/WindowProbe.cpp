@@ -5,6 +5,8 @@
 //   hold SCENARIO S    opens SCENARIO in the stand-in server and keeps it
 //                      (and with it the server) for S seconds
 //   describe           the stand-in's current shapes, one line each
+//   clipboard          the clipboard's text as the program would paste it,
+//                      line breaks written as \r and \n
 #include <windows.h>
 
 #include <objbase.h>
@@ -161,6 +163,21 @@ int State() {
     return 0;
 }
 
+int Clipboard() {
+    if (!OpenClipboard(nullptr)) {
+        std::printf("clipboard busy\n");
+        return 1;
+    }
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* text = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (text != nullptr) {
+        std::printf("%s\n", Utf8(text).c_str());
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text != nullptr ? 0 : 1;
+}
+
 ITwStandInControl* Control() {
     ITwStandInControl* control = nullptr;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -219,6 +236,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"state";
     if (command == L"state") {
         return State();
+    }
+    if (command == L"clipboard") {
+        return Clipboard();
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int result = 2;

@@ -21,6 +21,8 @@ probe() { wine "$dir/tintwick-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 state=""
 refresh() { state=$(probe state); }
 value() { sed -n "s/^$1=//p" <<<"$state" | head -n 1; }
+# The open menu's width and height, empty when none is open.
+menu_size() { value menu_rect | cut -d, -f3-; }
 expect() {  # expect KEY VALUE WHAT
   local got
   got=$(value "$1")
@@ -202,12 +204,42 @@ expect menu 0 "a left click on the swatch opens nothing"
 click_control lblColor 3
 refresh
 expect menu 1 "a right click opens the options menu"
+options_menu=$(menu_size)
 xdotool key Escape; sleep 0.3
-click_control txtC0
-xdotool key shift+F10; sleep 0.4
+# A box has its own edit menu (Undo, Cut, Copy, Paste), a right click's or
+# the Menu key's there; Shift+F10 is the options menu from anywhere, and so
+# is the Menu key outside the boxes. The two menus are told apart by size.
+click_control txtC0 3
 refresh
-expect menu 1 "Shift+F10 opens the options menu from the keyboard"
+edit_menu=$(menu_size)
+[ -n "$edit_menu" ] && [ "$edit_menu" != "$options_menu" ] &&
+  pass "a right click into a box opens the box's own menu" ||
+  fail "box menu $edit_menu, options menu $options_menu"
 xdotool key Escape; sleep 0.3
+# keyboard_menu CONTROL KEY EXPECTED WHAT: the menu KEY opens with the focus there.
+keyboard_menu() {
+  click_control "$1"
+  xdotool key "$2"; sleep 0.4
+  refresh
+  local size
+  size=$(menu_size)
+  [ "$size" = "$3" ] && pass "$4" || fail "$4: the menu is '$size' (options $options_menu, box $edit_menu)"
+  xdotool key Escape; sleep 0.3
+}
+keyboard_menu txtC0 shift+F10 "$options_menu" "Shift+F10 in a component box opens the options menu"
+keyboard_menu txtHex shift+F10 "$options_menu" "Shift+F10 in the hex box opens the options menu"
+keyboard_menu txtC0 Menu "$edit_menu" "the Menu key in a component box opens the box's menu"
+keyboard_menu txtHex Menu "$edit_menu" "the Menu key in the hex box opens the box's menu"
+click_control txtHex
+xdotool key Tab; sleep 0.3
+refresh
+expect focus cmdGetPaint "Tab from the hex box reaches the Get Fill button"
+xdotool key Menu; sleep 0.4
+refresh
+[ "$(menu_size)" = "$options_menu" ] && pass "the Menu key on a button opens the options menu" ||
+  fail "the Menu key on a button opens '$(menu_size)'"
+xdotool key Escape; sleep 0.3
+click_control txtC0  # the focus back where it was
 
 # The screen color pick: a drag from the swatch to a pixel of the window
 # manager's title bar takes the color the screen shows there; Escape during
@@ -247,6 +279,62 @@ xdotool key Return; sleep 0.4
 refresh
 moved=$(root_pixel $((ox + 119)) $((oy + 16)))
 expect txtHex "${moved#\#}" "Ctrl+P, three pixels left, Enter takes that pixel's color"
+
+# A paste leaves out one line break at the end of the clipboard's text (LF,
+# CR LF or CR), as a line copied from a terminal brings along; a second one
+# still reaches the editor and its message, as does a line break inside the
+# text, which the box's own paste would cut off there. wine brings the X
+# clipboard's text over as the Windows one, LF becoming CR LF.
+clip_pid=""
+# set_clipboard TEXT (printf escapes): owned by xclip until the next one.
+# Waits (bounded) until the Windows side reads the new text.
+set_clipboard() {
+  local before
+  before=$(probe clipboard)
+  [ -n "$clip_pid" ] && { kill "$clip_pid" 2>/dev/null; wait "$clip_pid" 2>/dev/null; }
+  printf '%b' "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+  clip_pid=$!
+  [ "$(settle "$before" -- probe clipboard)" != "$before" ] || fail "wine does not see the X clipboard's '$1'"
+}
+# paste_case BOX CLIPBOARD HOW BOX_TEXT MESSAGE: pastes over the box's whole
+# text; HOW is a key, or "menu" for the box's own menu's Paste.
+paste_case() {
+  set_clipboard "$2"
+  click_control "$1"
+  xdotool key ctrl+a
+  if [ "$3" = menu ]; then
+    click_control "$1" 3
+    xdotool key p
+  else
+    xdotool key "$3"
+  fi
+  sleep 0.6
+  refresh
+  local what="'$2' pasted with $3 into $1" message
+  message=$(value message_title)
+  if [ "$5" = message ]; then
+    [ -n "$message" ] && pass "$what brings the invalid-hex message" || fail "$what: no message, $1 is '$(value "$1")'"
+  else
+    expect "$1" "$4" "$what gives $4"
+    [ -z "$message" ] || fail "$what: a message: $(value message_text)"
+  fi
+  [ -n "$message" ] && { xdotool key Return; sleep 0.4; }
+}
+refresh
+hex_before=$(value txtHex)
+paste_case txtHex 'FF8000\n' ctrl+v FF8000 none
+[ "$(tintwick_swatch "$id")" = "#FF8000" ] && pass "the swatch follows the paste" ||
+  fail "after the paste the swatch shows $(tintwick_swatch "$id")"
+xdotool key ctrl+z; sleep 0.4
+refresh
+expect txtHex "$hex_before" "Ctrl+Z takes the paste back, as it would a typed text"
+paste_case txtHex '00FF00\r' shift+Insert 00FF00 none
+paste_case txtHex '0000FF\r' menu 0000FF none
+paste_case txtC0 '12\r' ctrl+v 12 none
+paste_case txtHex 'FF8000 \n' ctrl+v - message
+paste_case txtHex '00FF00\n\n' ctrl+v - message
+paste_case txtHex 'FF\n8000' shift+Insert - message
+kill "$clip_pid" 2>/dev/null; wait "$clip_pid" 2>/dev/null
 stop_wine $pid
 
 # 2. The same session, Windows and Linux builds side by side.
