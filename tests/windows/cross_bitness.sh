@@ -49,10 +49,12 @@ reset() {
   wineserver -w 2>/dev/null
 }
 # exchange CLIENT_BUILD WHAT: the exchange tests of that build's client,
-# the server killed in the middle of a set last (see above).
+# the server killed in the middle of a set last (see above). The test that
+# registers its own build's server anew is left out: here the server is the
+# other bitness's.
 exchange() {
   local test=$1/tests/windows/win_com_exchange_test.exe
-  wine "$test" --gtest_filter=-*Killed* --gtest_brief=1 && wine "$test" --gtest_filter=*Killed* --gtest_brief=1 &&
+  wine "$test" --gtest_filter=-*Killed*:*ThePublishedRegistration* --gtest_brief=1 && wine "$test" --gtest_filter=*Killed* --gtest_brief=1 &&
     pass "$2" || fail "$2"
 }
 
