@@ -669,6 +669,15 @@ void FuzzCalls(FuzzedDataProvider& in) {
             FUZZ_CHECK(client.isOpen());
             continue;
         }
+        if (call.signature().size() == kMaxSignatureLength) {
+            // The longest signature a message may carry is sent, but the
+            // bus library's reader takes one character less and drops the
+            // message unread: the server cannot answer what it never sees.
+            // It goes on serving (checked after the calls).
+            sd_bus_message_set_expect_reply(call.get(), 0);
+            FUZZ_CHECK(client.send(call));
+            continue;
+        }
         if (!expectReply) {
             sd_bus_message_set_expect_reply(call.get(), 0);
             FUZZ_CHECK(client.send(call));
