@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "automation/ByNameMembers.h"
 #include "automation/ColorModels.h"
 #include "automation/HostInterfaces.h"
 #include "automation/HostReasons.h"
@@ -162,11 +163,12 @@ class ModelColor final : public ModelObject, public ColorInterface {
     // by-reference argument is left holding the same colour.
     HostResult<Variant> invokeMember(std::u16string_view member,
                                      std::span<Argument> arguments) override {
-        if (member != u"CopyAssign") {
+        if (member != kCopyAssignMember) {
             return unknownMember(member);
         }
         if (arguments.size() != 1) {
-            return fail(member, Route::ByName, u"\"CopyAssign\" takes one color.");
+            return fail(member, Route::ByName,
+                        u"\"" + std::u16string(kCopyAssignMember) + u"\" takes one color.");
         }
         const ObjectRef source = ObjectIn(arguments[0].value);
         HostStatus copied =
@@ -259,13 +261,13 @@ struct PartAccess {
 
     HostResult<Variant> invoke(ModelObject& self, std::u16string_view member,
                                std::span<Argument> arguments) {
-        if (member != u"Type" && member != colorMember) {
+        if (member != kTypeMember && member != colorMember) {
             return self.unknownMember(member);
         }
         if (!arguments.empty()) {
             return self.noArgument(member);
         }
-        if (member == u"Type") {
+        if (member == kTypeMember) {
             HostResult<std::int32_t> k = kind(self, member, Route::ByName);
             TINTWICK_RETURN_IF_FAILED(k);
             return Variant(k.value());
@@ -280,7 +282,7 @@ class ModelFill final : public ModelObject, public FillInterface {
   public:
     ModelFill(std::shared_ptr<HostBackend> backend, std::shared_ptr<BackendShape> shape)
         : ModelObject(std::move(backend), kFillInterface, u"fill"),
-          part_{std::move(shape), ShapePart::Fill, u"UniformColor"} {}
+          part_{std::move(shape), ShapePart::Fill, kUniformColorMember} {}
 
     HostResult<std::int32_t> FillKind() override {
         return part_.kind(*this, u"FillKind", Route::Typed);
@@ -303,7 +305,7 @@ class ModelOutline final : public ModelObject, public OutlineInterface {
   public:
     ModelOutline(std::shared_ptr<HostBackend> backend, std::shared_ptr<BackendShape> shape)
         : ModelObject(std::move(backend), kOutlineInterface, u"outline"),
-          part_{std::move(shape), ShapePart::Outline, u"Color"} {}
+          part_{std::move(shape), ShapePart::Outline, kColorMember} {}
 
     HostResult<std::int32_t> OutlineKind() override {
         return part_.kind(*this, u"OutlineKind", Route::Typed);
@@ -337,13 +339,13 @@ class ModelShape final : public ModelObject, public ShapeInterface {
   protected:
     HostResult<Variant> invokeMember(std::u16string_view member,
                                      std::span<Argument> arguments) override {
-        if (member != u"Fill" && member != u"Outline") {
+        if (member != kFillMember && member != kOutlineMember) {
             return unknownMember(member);
         }
         if (!arguments.empty()) {
             return noArgument(member);
         }
-        if (member == u"Fill") {
+        if (member == kFillMember) {
             return AsVariant(part<FillInterface, ModelFill>(member, Route::ByName));
         }
         return AsVariant(part<OutlineInterface, ModelOutline>(member, Route::ByName));
