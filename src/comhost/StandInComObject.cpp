@@ -12,6 +12,7 @@
 #include "standin/StandInObjects.h"
 #include "text/WideText.h"
 
+#include "automation/ByNameMembers.h"
 #include "automation/HostReasons.h"
 
 namespace tintwick::comhost {
@@ -70,15 +71,15 @@ ObjectRef FromDispatch(IUnknown* object) {
 // comes back); every other member goes through the type information.
 bool TakenByName(REFIID iid, std::u16string_view member) {
     if (iid == IID_ITwShape) {
-        return member == u"Fill" || member == u"Outline";
+        return member == kFillMember || member == kOutlineMember;
     }
     if (iid == IID_ITwFill) {
-        return member == u"Type" || member == u"UniformColor";
+        return member == kTypeMember || member == kUniformColorMember;
     }
     if (iid == IID_ITwOutline) {
-        return member == u"Type" || member == u"Color";
+        return member == kTypeMember || member == kColorMember;
     }
-    return iid == IID_ITwColor && member == u"CopyAssign";
+    return iid == IID_ITwColor && member == kCopyAssignMember;
 }
 
 HRESULT FillException(EXCEPINFO* exception, const std::u16string& reason) {
@@ -511,19 +512,19 @@ HRESULT StandInComObject::readOnly(std::u16string_view member) {
 }
 
 HRESULT StandInComObject::put_Fill(ITwFill*) {
-    return readOnly(u"Fill");
+    return readOnly(kFillMember);
 }
 
 HRESULT StandInComObject::put_UniformColor(ITwColor*) {
-    return readOnly(u"UniformColor");
+    return readOnly(kUniformColorMember);
 }
 
 HRESULT StandInComObject::put_Type(cdrOutlineType) {
-    return readOnly(u"Type");
+    return readOnly(kTypeMember);
 }
 
 HRESULT StandInComObject::put_Color(ITwColor*) {
-    return readOnly(u"Color");
+    return readOnly(kColorMember);
 }
 
 HRESULT StandInComObject::put_RGBRed(LONG) {
@@ -539,31 +540,31 @@ HRESULT StandInComObject::put_RGBBlue(LONG) {
 }
 
 HRESULT StandInComObject::get_Fill(ITwFill** fill) {
-    return object(u"Fill", &ShapeInterface::ShapeFill, IID_ITwFill, fill);
+    return object(kFillMember, &ShapeInterface::ShapeFill, IID_ITwFill, fill);
 }
 
 HRESULT StandInComObject::get_Outline(ITwOutline** outline) {
-    return object(u"Outline", &ShapeInterface::ShapeOutline, IID_ITwOutline, outline);
+    return object(kOutlineMember, &ShapeInterface::ShapeOutline, IID_ITwOutline, outline);
 }
 
 HRESULT StandInComObject::get_Type(cdrFillType* kind) {
-    return integer(u"Type", &FillInterface::FillKind, kind);
+    return integer(kTypeMember, &FillInterface::FillKind, kind);
 }
 
 HRESULT StandInComObject::get_Type(cdrOutlineType* kind) {
-    return integer(u"Type", &OutlineInterface::OutlineKind, kind);
+    return integer(kTypeMember, &OutlineInterface::OutlineKind, kind);
 }
 
 HRESULT StandInComObject::get_Type(cdrColorType* model) {
-    return integer(u"Type", &ColorInterface::ModelCode, model);
+    return integer(kTypeMember, &ColorInterface::ModelCode, model);
 }
 
 HRESULT StandInComObject::get_UniformColor(ITwColor** color) {
-    return object(u"UniformColor", &FillInterface::FillColor, IID_ITwColor, color);
+    return object(kUniformColorMember, &FillInterface::FillColor, IID_ITwColor, color);
 }
 
 HRESULT StandInComObject::get_Color(ITwColor** color) {
-    return object(u"Color", &OutlineInterface::OutlineColor, IID_ITwColor, color);
+    return object(kColorMember, &OutlineInterface::OutlineColor, IID_ITwColor, color);
 }
 
 HRESULT StandInComObject::ConvertToRGB() {
@@ -626,7 +627,7 @@ HRESULT StandInComObject::ConvertToLab() {
 
 HRESULT StandInComObject::CopyAssign(ITwColor* source) {
     HRESULT hr = S_OK;
-    ColorInterface* color = core<ColorInterface>(u"CopyAssign", hr);
+    ColorInterface* color = core<ColorInterface>(kCopyAssignMember, hr);
     if (color == nullptr) {
         return hr;
     }

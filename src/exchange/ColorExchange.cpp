@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "automation/ByNameMembers.h"
 #include "automation/HostIdentifiers.h"
+#include "automation/HostOperations.h"
 #include "automation/HostReasons.h"
 #include "exchange/ConversionBack.h"
 #include "text/DecimalText.h"
@@ -21,50 +23,56 @@ struct StepName {
     Route route;
 };
 
+// A typed step, its operation named as the operation table names it.
+template <auto Operation>
+constexpr StepName Typed(std::u16string_view object) {
+    return {object, HostOperationOf<Operation>().role, Route::Typed};
+}
+
 // The steps, named as the failure reports them.
 constexpr StepName kCreateApplication{u"application", u"CreateObject", Route::Creation};
-constexpr StepName kStartSwitch{u"application", u"StartSwitch", Route::Typed};
-constexpr StepName kCurrentDocument{u"application", u"CurrentDocument", Route::Typed};
+constexpr StepName kStartSwitch = Typed<&ApplicationInterface::StartSwitch>(u"application");
+constexpr StepName kCurrentDocument = Typed<&ApplicationInterface::CurrentDocument>(u"application");
 constexpr StepName kQueryDocument{u"document", u"QueryInterface", Route::Query};
-constexpr StepName kSelectedShapes{u"document", u"SelectedShapes", Route::Typed};
-constexpr StepName kShapeCount{u"selected shapes", u"ShapeCount", Route::Typed};
+constexpr StepName kSelectedShapes = Typed<&DocumentInterface::SelectedShapes>(u"document");
+constexpr StepName kShapeCount = Typed<&ShapeCollectionInterface::ShapeCount>(u"selected shapes");
 constexpr StepName kCreateColour{u"working color", u"CreateObject", Route::Creation};
 
 constexpr StepName kNewEnum{u"selected shapes", u"NewEnum", Route::Enumeration};
 constexpr StepName kNext{u"enumerator", u"Next", Route::Enumeration};
-constexpr StepName kFillByName{u"shape", u"Fill", Route::ByName};
-constexpr StepName kTypeByName{u"fill", u"Type", Route::ByName};
-constexpr StepName kUniformColorByName{u"fill", u"UniformColor", Route::ByName};
+constexpr StepName kFillByName{u"shape", kFillMember, Route::ByName};
+constexpr StepName kTypeByName{u"fill", kTypeMember, Route::ByName};
+constexpr StepName kUniformColorByName{u"fill", kUniformColorMember, Route::ByName};
 constexpr StepName kQueryFillColour{u"fill color", u"QueryInterface", Route::Query};
-constexpr StepName kOutlineByName{u"shape", u"Outline", Route::ByName};
+constexpr StepName kOutlineByName{u"shape", kOutlineMember, Route::ByName};
 constexpr StepName kQueryOutline{u"outline", u"QueryInterface", Route::Query};
-constexpr StepName kOutlineKind{u"outline", u"OutlineKind", Route::Typed};
-constexpr StepName kColorByName{u"outline", u"Color", Route::ByName};
+constexpr StepName kOutlineKind = Typed<&OutlineInterface::OutlineKind>(u"outline");
+constexpr StepName kColorByName{u"outline", kColorMember, Route::ByName};
 constexpr StepName kQueryOutlineColour{u"outline color", u"QueryInterface", Route::Query};
-constexpr StepName kCopyAssignFill{u"fill color", u"CopyAssign", Route::ByName};
-constexpr StepName kCopyAssignOutline{u"outline color", u"CopyAssign", Route::ByName};
+constexpr StepName kCopyAssignFill{u"fill color", kCopyAssignMember, Route::ByName};
+constexpr StepName kCopyAssignOutline{u"outline color", kCopyAssignMember, Route::ByName};
 constexpr StepName kQueryWorkingColour{u"working color", u"QueryInterface", Route::Query};
 
-constexpr StepName kSelectionShape{u"document", u"SelectionShape", Route::Typed};
-constexpr StepName kShapeFill{u"shape", u"ShapeFill", Route::Typed};
-constexpr StepName kFillKind{u"fill", u"FillKind", Route::Typed};
-constexpr StepName kFillColor{u"fill", u"FillColor", Route::Typed};
-constexpr StepName kShapeOutline{u"shape", u"ShapeOutline", Route::Typed};
-constexpr StepName kOutlineColor{u"outline", u"OutlineColor", Route::Typed};
+constexpr StepName kSelectionShape = Typed<&DocumentInterface::SelectionShape>(u"document");
+constexpr StepName kShapeFill = Typed<&ShapeInterface::ShapeFill>(u"shape");
+constexpr StepName kFillKind = Typed<&FillInterface::FillKind>(u"fill");
+constexpr StepName kFillColor = Typed<&FillInterface::FillColor>(u"fill");
+constexpr StepName kShapeOutline = Typed<&ShapeInterface::ShapeOutline>(u"shape");
+constexpr StepName kOutlineColor = Typed<&OutlineInterface::OutlineColor>(u"outline");
 
-constexpr StepName kCopyFrom{u"working color", u"CopyFrom", Route::Typed};
-constexpr StepName kModelCode{u"working color", u"ModelCode", Route::Typed};
-constexpr StepName kToRGB{u"working color", u"ToRGB", Route::Typed};
-constexpr StepName kSetRGB{u"working color", u"SetRGB", Route::Typed};
+constexpr StepName kCopyFrom = Typed<&ColorInterface::CopyFrom>(u"working color");
+constexpr StepName kModelCode = Typed<&ColorInterface::ModelCode>(u"working color");
+constexpr StepName kToRGB = Typed<&ColorInterface::ToRGB>(u"working color");
+constexpr StepName kSetRGB = Typed<&ColorInterface::SetRGB>(u"working color");
 
 struct ComponentRead {
     HostResult<std::int32_t> (ColorInterface::*read)();
     StepName name;
 };
 constexpr ComponentRead kComponentReads[3] = {
-    {&ColorInterface::RedValue, {u"working color", u"RedValue", Route::Typed}},
-    {&ColorInterface::GreenValue, {u"working color", u"GreenValue", Route::Typed}},
-    {&ColorInterface::BlueValue, {u"working color", u"BlueValue", Route::Typed}},
+    {&ColorInterface::RedValue, Typed<&ColorInterface::RedValue>(u"working color")},
+    {&ColorInterface::GreenValue, Typed<&ColorInterface::GreenValue>(u"working color")},
+    {&ColorInterface::BlueValue, Typed<&ColorInterface::BlueValue>(u"working color")},
 };
 
 constexpr std::u16string_view kBoxNames[3] = {u"red box", u"green box", u"blue box"};
@@ -211,26 +219,26 @@ class ColorExchange::Run {
 
     // The shape's fill or outline colour as an object reached by name.
     HostResult<ObjectRef> shapeColour(HostObject& shape, bool isFill) {
-        HostResult<ObjectRef> holder = isFill ? readObject(shape, u"Fill", kFillByName)
-                                              : readObject(shape, u"Outline", kOutlineByName);
+        HostResult<ObjectRef> holder = isFill ? readObject(shape, kFillMember, kFillByName)
+                                              : readObject(shape, kOutlineMember, kOutlineByName);
         if (!holder) {
             return holder;
         }
-        return isFill ? readObject(*holder.value(), u"UniformColor", kUniformColorByName)
-                      : readObject(*holder.value(), u"Color", kColorByName);
+        return isFill ? readObject(*holder.value(), kUniformColorMember, kUniformColorByName)
+                      : readObject(*holder.value(), kColorMember, kColorByName);
     }
 
     // Copies the shape's colour into the working colour when the guard lets it.
     HostStatus guardAndCopy(HostObject& shape, ColorInterface& working, bool isFill) {
         bool copy = false;
         if (isFill) {
-            HostResult<ObjectRef> fill = readObject(shape, u"Fill", kFillByName);
+            HostResult<ObjectRef> fill = readObject(shape, kFillMember, kFillByName);
             TINTWICK_RETURN_IF_FAILED(fill);
-            HostResult<double> kind = readNumber(*fill.value(), u"Type", kTypeByName);
+            HostResult<double> kind = readNumber(*fill.value(), kTypeMember, kTypeByName);
             TINTWICK_RETURN_IF_FAILED(kind);
             copy = kind.value() == kUniformFill;
         } else {
-            HostResult<ObjectRef> outline = readObject(shape, u"Outline", kOutlineByName);
+            HostResult<ObjectRef> outline = readObject(shape, kOutlineMember, kOutlineByName);
             TINTWICK_RETURN_IF_FAILED(outline);
             HostResult<std::shared_ptr<OutlineInterface>> typed =
                 query<OutlineInterface>(*outline.value(), kQueryOutline);
@@ -327,8 +335,8 @@ class ColorExchange::Run {
         TINTWICK_RETURN_IF_FAILED(target);
         const StepName& assign = isFill ? kCopyAssignFill : kCopyAssignOutline;
         Argument reference{Variant(ObjectRef(working)), true};
-        HostResult<Variant> assigned =
-            take(target.value()->invoke(u"CopyAssign", std::span<Argument>(&reference, 1)), assign);
+        HostResult<Variant> assigned = take(
+            target.value()->invoke(kCopyAssignMember, std::span<Argument>(&reference, 1)), assign);
         TINTWICK_RETURN_IF_FAILED(assigned);
         ++progress_.shapesWritten;  // the shape holds the new color from here on
         const ObjectRef back = ObjectIn(reference.value);

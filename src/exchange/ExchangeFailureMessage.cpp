@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "automation/ByNameMembers.h"
 #include "automation/HostReasons.h"
 #include "text/DecimalText.h"
 
@@ -46,7 +47,7 @@ std::u16string Count(std::int32_t n) {
 // Whether the write-back that failed may have changed its shape after all:
 // it went out and no answer came.
 bool WriteInDoubt(bool isSet, const HostFailure& failure) {
-    return isSet && failure.unanswered && failure.step.operation == u"CopyAssign";
+    return isSet && failure.unanswered && failure.step.operation == kCopyAssignMember;
 }
 
 // "57 of 300 shapes", or "57 or 58 of 300 shapes" when the last write is in

@@ -23,11 +23,9 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
-#include "automation/ColorHolder.h"
-#include "automation/ColorOperations.h"
 #include "automation/HostColor.h"
-#include "automation/HostInterfaces.h"
-#include "automation/RoleObject.h"
+#include "automation/HostModel.h"
+#include "automation/HostReasons.h"
 #include "libreoffice/OfficeText.h"
 #include "libreoffice/OfficeUndoStep.h"
 
@@ -48,44 +46,31 @@ constexpr std::u16string_view kReadOnlyReason =
 constexpr std::u16string_view kTableReason =
     u"tables are not supported; select shapes other than tables.";
 
-HostFailure Failure(std::u16string_view object, std::u16string_view operation, Route route,
-                    std::u16string reason, bool gone = false) {
-    return HostFailure{
-        {std::u16string(object), std::u16string(operation), route}, std::move(reason), gone};
-}
-
-// Counts the object among the connection's live automation objects.
-class LiveToken {
+// The connection as the automation objects see it: the objects made over it
+// (by the application, or a free colour) live as long as the connection
+// they were made under. Every call into LibreOffice runs through guarded().
+class OfficeBackend final : public HostBackend, public std::enable_shared_from_this<OfficeBackend> {
   public:
-    explicit LiveToken(std::shared_ptr<OfficeConnection> office) : office_(std::move(office)) {
-        office_->objectCreated();
+    explicit OfficeBackend(std::shared_ptr<OfficeConnection> office)
+        : office_(office), generation_(office->generation()) {}
+
+    bool alive() const override { return office_->alive(generation_); }
+    std::u16string_view goneReason() const override { return kGoneReason; }
+    void objectCreated() override { office_->objectCreated(); }
+    void objectReleased() override { office_->objectReleased(); }
+    bool sameHost(const HostBackend& other) const override {
+        const auto* office = dynamic_cast<const OfficeBackend*>(&other);
+        return office && office->office_ == office_;
     }
-    ~LiveToken() { office_->objectReleased(); }
-    LiveToken(const LiveToken&) = delete;
-    LiveToken& operator=(const LiveToken&) = delete;
 
-  private:
-    std::shared_ptr<OfficeConnection> office_;
-};
-
-// What every object of one connection shares: the connection, the number it
-// was made under, and the way a call into LibreOffice reports its outcome.
-class OfficeLink {
-  public:
-    explicit OfficeLink(std::shared_ptr<OfficeConnection> office)
-        : office_(office), generation_(office->generation()), token_(office) {}
-
-    bool alive() const { return office_->alive(generation_); }
-    const std::shared_ptr<OfficeConnection>& office() const { return office_; }
+    // LibreOffice has no such switch; the step only tells whether it is there.
+    HostStatus startSwitch(bool) override { return {}; }
+    HostResult<std::shared_ptr<BackendDocument>> currentDocument() override;
 
     // Runs `work`, which calls into LibreOffice; whatever UNO throws becomes
     // the step's failure, a lost connection a "gone away" one.
     template <class Work>
-    auto call(std::u16string_view role, std::u16string_view operation, Route route, Work&& work)
-        -> decltype(work()) {
-        if (!alive()) {
-            return Failure(role, operation, route, std::u16string(kGoneReason), true);
-        }
+    auto guarded(Work&& work) -> decltype(work()) {
         try {
             return work();
         } catch (const css::lang::DisposedException&) {
@@ -93,53 +78,24 @@ class OfficeLink {
             // when the pipe to it has ended, else a document that was closed.
             if (office_->ended()) {
                 office_->markLost();
-                return Failure(role, operation, route, std::u16string(kGoneReason), true);
+                return BackendFailure(std::u16string(kGoneReason), true);
             }
-            return Failure(role, operation, route, std::u16string(kClosedReason));
+            return BackendFailure(std::u16string(kClosedReason));
         } catch (const css::uno::Exception& e) {
             if (!alive()) {
-                return Failure(role, operation, route, std::u16string(kGoneReason), true);
+                return BackendFailure(std::u16string(kGoneReason), true);
             }
             std::u16string reason = u"LibreOffice refused the call";
             if (!e.Message.isEmpty()) {
                 reason += u": " + Utf16(e.Message);
             }
-            return Failure(role, operation, route, std::move(reason) + u".");
+            return BackendFailure(std::move(reason) + u".");
         }
     }
 
   private:
     std::shared_ptr<OfficeConnection> office_;
     std::uint64_t generation_;
-    LiveToken token_;
-};
-
-class OfficeObject : public RoleObject {
-  protected:
-    OfficeObject(std::shared_ptr<OfficeConnection> office, const Guid& interfaceId,
-                 std::u16string_view role)
-        : RoleObject(interfaceId, role), link_(std::move(office)), role_(role) {}
-
-    bool reachable() const override { return link_.alive(); }
-    std::u16string_view goneReason() const override { return kGoneReason; }
-
-    template <class Work>
-    auto call(std::u16string_view operation, Route route, Work&& work) -> decltype(work()) {
-        return link_.call(role_, operation, route, std::forward<Work>(work));
-    }
-    // A step that needs nothing of LibreOffice still fails once it is gone.
-    HostStatus check(std::u16string_view operation, Route route) const {
-        if (!link_.alive()) {
-            return gone(operation, route);
-        }
-        return {};
-    }
-
-    const std::shared_ptr<OfficeConnection>& office() const { return link_.office(); }
-
-  private:
-    OfficeLink link_;
-    std::u16string_view role_;
 };
 
 // The document of one exchange: its model, its controller, and the undo
@@ -236,6 +192,8 @@ class ShapeState {
   public:
     ShapeState(std::shared_ptr<DocumentState> document, Reference<css::drawing::XShape> shape)
         : document_(std::move(document)), shape_(std::move(shape)) {}
+    ShapeState(const ShapeState&) = delete;
+    ShapeState& operator=(const ShapeState&) = delete;
 
     // A property of the first member; empty for an empty group.
     Any first(Property property) {
@@ -369,128 +327,29 @@ HostColor UnpackedRgb(std::int32_t packed) {
     return RgbColor((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF);
 }
 
-// A colour: free (the client's own, like the working colour), or the fill
-// colour or line colour of a shape. LibreOffice holds RGB only, so a shape's
-// colour is always in model 5; a free colour holds any model, with the
-// stand-in host's conversions. Writing a shape's colour makes the shape show
-// it: the fill becomes solid, a shape without a line gets a solid one.
-class OfficeColor final : public OfficeObject, public ColorOperations {
+// A selected shape's fill and line. LibreOffice holds RGB only, so a shape's
+// colour is always in model 5. Writing a colour makes the shape show it: the
+// fill becomes solid, a shape without a line gets a solid one.
+class OfficeShape final : public BackendShape {
   public:
-    enum class Binding { Free, Fill, Outline };
+    OfficeShape(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
+                Reference<css::drawing::XShape> shape)
+        : backend_(std::move(backend)), state_(std::move(document), std::move(shape)) {}
 
-    explicit OfficeColor(std::shared_ptr<OfficeConnection> office)
-        : OfficeObject(std::move(office), kColorInterface, u"color"), value_(RgbColor(0, 0, 0)) {}
-    OfficeColor(std::shared_ptr<OfficeConnection> office, std::shared_ptr<ShapeState> shape,
-                Binding binding)
-        : OfficeObject(std::move(office), kColorInterface, u"color"),
-          shape_(std::move(shape)),
-          binding_(binding) {}
-
-    HostResult<HostColor> readColor(std::u16string_view operation) override {
-        if (binding_ == Binding::Free) {
-            HostStatus s = check(operation, Route::Typed);
-            TINTWICK_RETURN_IF_FAILED(s);
-            return value_;
-        }
-        return call(operation, Route::Typed, [&]() -> HostResult<HostColor> {
-            if (std::u16string why = shape_->refusal(binding_ == Binding::Fill, false);
-                !why.empty()) {
-                return fail(operation, Route::Typed, std::move(why));
-            }
-            sal_Int32 packed = 0;
-            shape_->first(binding_ == Binding::Fill ? kFillColor : kLineColor) >>= packed;
-            return UnpackedRgb(packed);
-        });
-    }
-
-    // A shape's colour is RGB as LibreOffice holds it: no call needed.
-    HostResult<std::int32_t> ModelCode() override {
-        if (binding_ == Binding::Free) {
-            return ColorOperations::ModelCode();
-        }
-        HostStatus s = check(u"ModelCode", Route::Typed);
-        TINTWICK_RETURN_IF_FAILED(s);
-        return kModelRgb;
-    }
-
-    HostStatus ToRGB() override {
-        if (binding_ != Binding::Free) {
-            return check(u"ToRGB", Route::Typed);
-        }
-        return ColorOperations::ToRGB();
-    }
-
-  protected:
-    HostFailure colorFailure(std::u16string_view operation, Route route,
-                             std::u16string reason) const override {
-        return fail(operation, route, std::move(reason));
-    }
-    bool sameHost(const ColorOperations& other) const override {
-        const auto* colour = dynamic_cast<const OfficeColor*>(&other);
-        return colour && colour->office() == office();
-    }
-
-    HostResult<Variant> invokeMember(std::u16string_view member,
-                                     std::span<Argument> arguments) override {
-        if (member != u"CopyAssign") {
-            return unknownMember(member);
-        }
-        return copyAssign(member, arguments);
-    }
-
-    HostStatus writeColor(const HostColor& value, std::u16string_view operation,
-                          Route route) override {
-        if (binding_ == Binding::Free) {
-            if (HostStatus s = check(operation, route); !s) {
-                return s;
-            }
-            value_ = value;
-            return {};
-        }
-        const std::optional<Rgb> rgb = ScreenRgb(value);
-        if (!rgb) {
-            return fail(operation, route, u"the color has no screen color to show in LibreOffice.");
-        }
-        return call(operation, route, [&]() -> HostStatus {
-            if (std::u16string why = shape_->refusal(binding_ == Binding::Fill, true);
-                !why.empty()) {
-                return fail(operation, route, std::move(why));
-            }
-            if (!shape_->write(binding_ == Binding::Fill, PackedRgb(*rgb))) {
-                return fail(operation, route, MissingExtensionReason());
-            }
-            return {};
-        });
-    }
-
-    std::shared_ptr<ShapeState> shape_;
-    Binding binding_ = Binding::Free;
-    HostColor value_;
-};
-
-// A shape's fill or line: its kind (LibreOffice's FillStyle or LineStyle
-// code) and its colour, on the typed route and by name.
-class OfficeColourHolder : public ColorHolder<OfficeObject> {
-  protected:
-    OfficeColourHolder(std::shared_ptr<OfficeConnection> office, std::shared_ptr<ShapeState> shape,
-                       const Guid& interfaceId, std::u16string_view role,
-                       OfficeColor::Binding binding, std::u16string_view colourMember)
-        : ColorHolder(colourMember, std::move(office), interfaceId, role),
-          shape_(std::move(shape)),
-          binding_(binding) {}
+    HostStatus reach() override { return {}; }
+    bool rgbOnly() const override { return true; }
 
     // The style enumerations' own values: NONE 0, SOLID 1, then GRADIENT 2,
     // HATCH 3, BITMAP 4 for fills and DASH 2 for lines. An empty group has
     // neither.
-    HostResult<std::int32_t> kind(std::u16string_view operation, Route route) override {
-        return call(operation, route, [&]() -> HostResult<std::int32_t> {
-            if (std::u16string why = shape_->refusal(binding_ == OfficeColor::Binding::Fill, false);
-                !why.empty()) {
-                return fail(operation, route, std::move(why));
+    HostResult<std::int32_t> kind(ShapePart part) override {
+        const bool isFill = part == ShapePart::Fill;
+        return backend_->guarded([&]() -> HostResult<std::int32_t> {
+            if (std::u16string why = state_.refusal(isFill, false); !why.empty()) {
+                return BackendFailure(std::move(why));
             }
-            const Any style =
-                shape_->first(binding_ == OfficeColor::Binding::Fill ? kFillStyle : kLineStyle);
-            if (binding_ == OfficeColor::Binding::Fill) {
+            const Any style = state_.first(isFill ? kFillStyle : kLineStyle);
+            if (isFill) {
                 css::drawing::FillStyle fill = css::drawing::FillStyle_NONE;
                 style >>= fill;
                 return std::int32_t(fill);
@@ -501,119 +360,38 @@ class OfficeColourHolder : public ColorHolder<OfficeObject> {
         });
     }
 
-    HostResult<std::shared_ptr<ColorInterface>> colour(std::u16string_view operation,
-                                                       Route route) override {
-        HostStatus s = check(operation, route);
-        TINTWICK_RETURN_IF_FAILED(s);
-        return std::shared_ptr<ColorInterface>(
-            std::make_shared<OfficeColor>(office(), shape_, binding_));
+    HostResult<HostColor> readColor(ShapePart part) override {
+        const bool isFill = part == ShapePart::Fill;
+        return backend_->guarded([&]() -> HostResult<HostColor> {
+            if (std::u16string why = state_.refusal(isFill, false); !why.empty()) {
+                return BackendFailure(std::move(why));
+            }
+            sal_Int32 packed = 0;
+            state_.first(isFill ? kFillColor : kLineColor) >>= packed;
+            return UnpackedRgb(packed);
+        });
+    }
+
+    HostStatus writeColor(ShapePart part, const HostColor& value) override {
+        const std::optional<Rgb> rgb = ScreenRgb(value);
+        if (!rgb) {
+            return BackendFailure(u"the color has no screen color to show in LibreOffice.");
+        }
+        const bool isFill = part == ShapePart::Fill;
+        return backend_->guarded([&]() -> HostStatus {
+            if (std::u16string why = state_.refusal(isFill, true); !why.empty()) {
+                return BackendFailure(std::move(why));
+            }
+            if (!state_.write(isFill, PackedRgb(*rgb))) {
+                return BackendFailure(MissingExtensionReason());
+            }
+            return {};
+        });
     }
 
   private:
-    std::shared_ptr<ShapeState> shape_;
-    OfficeColor::Binding binding_;
-};
-
-class OfficeFill final : public OfficeColourHolder, public FillInterface {
-  public:
-    OfficeFill(std::shared_ptr<OfficeConnection> office, std::shared_ptr<ShapeState> shape)
-        : OfficeColourHolder(std::move(office), std::move(shape), kFillInterface, u"fill",
-                             OfficeColor::Binding::Fill, u"UniformColor") {}
-
-    HostResult<std::int32_t> FillKind() override { return kind(u"FillKind", Route::Typed); }
-    HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
-        return colour(u"FillColor", Route::Typed);
-    }
-};
-
-class OfficeOutline final : public OfficeColourHolder, public OutlineInterface {
-  public:
-    OfficeOutline(std::shared_ptr<OfficeConnection> office, std::shared_ptr<ShapeState> shape)
-        : OfficeColourHolder(std::move(office), std::move(shape), kOutlineInterface, u"outline",
-                             OfficeColor::Binding::Outline, u"Color") {}
-
-    HostResult<std::int32_t> OutlineKind() override { return kind(u"OutlineKind", Route::Typed); }
-    HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override {
-        return colour(u"OutlineColor", Route::Typed);
-    }
-};
-
-class OfficeShape final : public OfficeObject, public ShapeInterface {
-  public:
-    OfficeShape(std::shared_ptr<OfficeConnection> office, std::shared_ptr<DocumentState> document,
-                Reference<css::drawing::XShape> shape)
-        : OfficeObject(office, kShapeInterface, u"shape"),
-          state_(std::make_shared<ShapeState>(std::move(document), std::move(shape))) {}
-
-    HostResult<std::shared_ptr<FillInterface>> ShapeFill() override {
-        HostStatus s = check(u"ShapeFill", Route::Typed);
-        TINTWICK_RETURN_IF_FAILED(s);
-        return std::shared_ptr<FillInterface>(std::make_shared<OfficeFill>(office(), state_));
-    }
-
-    HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override {
-        HostStatus s = check(u"ShapeOutline", Route::Typed);
-        TINTWICK_RETURN_IF_FAILED(s);
-        return std::shared_ptr<OutlineInterface>(std::make_shared<OfficeOutline>(office(), state_));
-    }
-
-  protected:
-    HostResult<Variant> invokeMember(std::u16string_view member,
-                                     std::span<Argument> arguments) override {
-        if (member != u"Fill" && member != u"Outline") {
-            return unknownMember(member);
-        }
-        if (!arguments.empty()) {
-            return noArgument(member);
-        }
-        if (member == u"Fill") {
-            return Variant(ObjectRef(std::make_shared<OfficeFill>(office(), state_)));
-        }
-        return Variant(ObjectRef(std::make_shared<OfficeOutline>(office(), state_)));
-    }
-
-  private:
-    std::shared_ptr<ShapeState> state_;
-};
-
-// The selected shapes, one at a time, as LibreOffice gives them by index.
-class OfficeEnumerator final : public Enumerator {
-  public:
-    OfficeEnumerator(std::shared_ptr<OfficeConnection> office,
-                     std::shared_ptr<DocumentState> document, DocumentState::Selection selection,
-                     sal_Int32 count)
-        : link_(std::move(office)),
-          document_(std::move(document)),
-          selection_(std::move(selection)),
-          count_(count) {}
-
-    HostResult<std::optional<Variant>> Next() override {
-        return link_.call(
-            u"enumerator", u"Next", Route::Enumeration,
-            [&]() -> HostResult<std::optional<Variant>> {
-                if (position_ >= count_) {
-                    return std::optional<Variant>();
-                }
-                Reference<css::drawing::XShape> shape = selection_.one;
-                if (selection_.many.is()) {
-                    selection_.many->getByIndex(position_) >>= shape;
-                }
-                ++position_;
-                if (!shape.is()) {
-                    return Failure(u"enumerator", u"Next", Route::Enumeration,
-                                   u"a selected object is not a shape.");
-                }
-                return std::optional<Variant>(Variant(ObjectRef(
-                    std::make_shared<OfficeShape>(link_.office(), document_, std::move(shape)))));
-            });
-    }
-
-  private:
-    OfficeLink link_;
-    std::shared_ptr<DocumentState> document_;
-    DocumentState::Selection selection_;
-    sal_Int32 count_;
-    sal_Int32 position_ = 0;
+    std::shared_ptr<OfficeBackend> backend_;
+    ShapeState state_;
 };
 
 sal_Int32 CountOf(const DocumentState::Selection& selection) {
@@ -623,119 +401,96 @@ sal_Int32 CountOf(const DocumentState::Selection& selection) {
     return selection.one.is() ? 1 : 0;
 }
 
-// The selection as it was when the collection was asked for.
-class OfficeSelection final : public OfficeObject, public ShapeCollectionInterface {
+// The selection as it was when it was asked for; its shapes are taken by
+// index as they are needed.
+class OfficeSelection final : public BackendSelection {
   public:
-    OfficeSelection(std::shared_ptr<OfficeConnection> office,
-                    std::shared_ptr<DocumentState> document, DocumentState::Selection selection)
-        : OfficeObject(std::move(office), kShapeCollectionInterface, u"selected shapes"),
+    OfficeSelection(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
+                    DocumentState::Selection selection)
+        : backend_(std::move(backend)),
           document_(std::move(document)),
           selection_(std::move(selection)) {}
 
-    HostResult<std::int32_t> ShapeCount() override {
-        return call(u"ShapeCount", Route::Typed,
-                    [&]() -> HostResult<std::int32_t> { return CountOf(selection_); });
+    HostResult<std::int32_t> count() override {
+        return backend_->guarded([&]() -> HostResult<std::int32_t> { return CountOf(selection_); });
     }
 
-    HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return call(u"NewEnum", Route::Enumeration,
-                    [&]() -> HostResult<std::shared_ptr<Enumerator>> {
-                        return std::shared_ptr<Enumerator>(std::make_shared<OfficeEnumerator>(
-                            office(), document_, selection_, CountOf(selection_)));
-                    });
+    HostResult<std::shared_ptr<BackendShape>> shape(std::int32_t index) override {
+        return backend_->guarded([&]() -> HostResult<std::shared_ptr<BackendShape>> {
+            Reference<css::drawing::XShape> shape = selection_.one;
+            if (selection_.many.is()) {
+                selection_.many->getByIndex(index) >>= shape;
+            }
+            if (!shape.is()) {
+                return std::shared_ptr<BackendShape>();
+            }
+            return std::shared_ptr<BackendShape>(
+                std::make_shared<OfficeShape>(backend_, document_, std::move(shape)));
+        });
     }
 
   private:
+    std::shared_ptr<OfficeBackend> backend_;
     std::shared_ptr<DocumentState> document_;
     DocumentState::Selection selection_;
 };
 
-class OfficeDocument final : public OfficeObject, public DocumentInterface {
+class OfficeDocument final : public BackendDocument {
   public:
-    OfficeDocument(std::shared_ptr<OfficeConnection> office, std::shared_ptr<DocumentState> state)
-        : OfficeObject(std::move(office), kDocumentInterface, u"document"),
-          state_(std::move(state)) {}
+    OfficeDocument(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> state)
+        : backend_(std::move(backend)), state_(std::move(state)) {}
 
-    HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override {
-        return call(
-            u"SelectedShapes", Route::Typed,
-            [&]() -> HostResult<std::shared_ptr<ShapeCollectionInterface>> {
-                return std::shared_ptr<ShapeCollectionInterface>(
-                    std::make_shared<OfficeSelection>(office(), state_, state_->selection()));
-            });
-    }
-
-    // The first selected shape: the one the set path also writes first.
-    HostResult<std::shared_ptr<ShapeInterface>> SelectionShape() override {
-        return call(u"SelectionShape", Route::Typed,
-                    [&]() -> HostResult<std::shared_ptr<ShapeInterface>> {
-                        const DocumentState::Selection selection = state_->selection();
-                        Reference<css::drawing::XShape> shape = selection.one;
-                        if (selection.many.is() && selection.many->getCount() > 0) {
-                            selection.many->getByIndex(0) >>= shape;
-                        }
-                        if (!shape.is()) {
-                            return fail(u"SelectionShape", Route::Typed,
-                                        std::u16string(kNothingSelectedReason));
-                        }
-                        return std::shared_ptr<ShapeInterface>(
-                            std::make_shared<OfficeShape>(office(), state_, std::move(shape)));
-                    });
+    HostResult<std::shared_ptr<BackendSelection>> selection() override {
+        return backend_->guarded([&]() -> HostResult<std::shared_ptr<BackendSelection>> {
+            return std::shared_ptr<BackendSelection>(
+                std::make_shared<OfficeSelection>(backend_, state_, state_->selection()));
+        });
     }
 
   private:
+    std::shared_ptr<OfficeBackend> backend_;
     std::shared_ptr<DocumentState> state_;
 };
 
-class OfficeApplication final : public OfficeObject, public ApplicationInterface {
-  public:
-    explicit OfficeApplication(std::shared_ptr<OfficeConnection> office)
-        : OfficeObject(std::move(office), kApplicationInterface, u"application") {}
-
-    // LibreOffice has no such switch; the step only tells whether it is there.
-    HostStatus StartSwitch(bool) override { return check(u"StartSwitch", Route::Typed); }
-
-    HostResult<ObjectRef> CurrentDocument() override {
-        return call(u"CurrentDocument", Route::Typed, [&]() -> HostResult<ObjectRef> {
-            const Reference<css::frame::XDesktop2>& desktop = office()->desktop();
-            Reference<css::frame::XModel> model(desktop->getCurrentComponent(), UNO_QUERY);
-            if (model.is()) {
-                office()->documents().activated(model);
-            } else {
-                // The active window has closed and the focus is elsewhere
-                // (in Tintwick, say): the user still sees the drawing that
-                // was active before.
-                model = office()->documents().lastDrawing(desktop);
-            }
-            const Reference<css::lang::XServiceInfo> info(model, UNO_QUERY);
-            if (!info.is() || !model.is()) {
-                return fail(u"CurrentDocument", Route::Typed, u"LibreOffice has no open document.");
-            }
-            if (!info->supportsService("com.sun.star.drawing.GenericDrawingDocument")) {
-                return fail(u"CurrentDocument", Route::Typed,
-                            u"the current LibreOffice document has no drawing; "
-                            u"make a Draw or Impress document the current one.");
-            }
-            Reference<css::frame::XController> controller = model->getCurrentController();
-            if (!controller.is()) {
-                return fail(u"CurrentDocument", Route::Typed,
-                            u"the current LibreOffice document has no window.");
-            }
-            return ObjectRef(std::make_shared<OfficeDocument>(
-                office(), std::make_shared<DocumentState>(model, std::move(controller),
-                                                          office()->context())));
-        });
-    }
-};
+HostResult<std::shared_ptr<BackendDocument>> OfficeBackend::currentDocument() {
+    return guarded([&]() -> HostResult<std::shared_ptr<BackendDocument>> {
+        const Reference<css::frame::XDesktop2>& desktop = office_->desktop();
+        Reference<css::frame::XModel> model(desktop->getCurrentComponent(), UNO_QUERY);
+        if (model.is()) {
+            office_->documents().activated(model);
+        } else {
+            // The active window has closed and the focus is elsewhere (in
+            // Tintwick, say): the user still sees the drawing that was
+            // active before.
+            model = office_->documents().lastDrawing(desktop);
+        }
+        const Reference<css::lang::XServiceInfo> info(model, UNO_QUERY);
+        if (!info.is() || !model.is()) {
+            return BackendFailure(u"LibreOffice has no open document.");
+        }
+        if (!info->supportsService("com.sun.star.drawing.GenericDrawingDocument")) {
+            return BackendFailure(
+                u"the current LibreOffice document has no drawing; "
+                u"make a Draw or Impress document the current one.");
+        }
+        Reference<css::frame::XController> controller = model->getCurrentController();
+        if (!controller.is()) {
+            return BackendFailure(u"the current LibreOffice document has no window.");
+        }
+        return std::shared_ptr<BackendDocument>(std::make_shared<OfficeDocument>(
+            shared_from_this(),
+            std::make_shared<DocumentState>(model, std::move(controller), office_->context())));
+    });
+}
 
 }  // namespace
 
 std::shared_ptr<HostObject> MakeOfficeApplication(const std::shared_ptr<OfficeConnection>& office) {
-    return std::make_shared<OfficeApplication>(office);
+    return MakeHostApplication(std::make_shared<OfficeBackend>(office));
 }
 
 std::shared_ptr<HostObject> MakeOfficeColor(const std::shared_ptr<OfficeConnection>& office) {
-    return std::make_shared<OfficeColor>(office);
+    return MakeHostColor(std::make_shared<OfficeBackend>(office), RgbColor(0, 0, 0));
 }
 
 }  // namespace tintwick
