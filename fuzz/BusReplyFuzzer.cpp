@@ -582,9 +582,9 @@ BusMessage Exchange(BusConnection& client, const BusMessage& call) {
 void FuzzCalls(FuzzedDataProvider& in) {
     auto host = std::make_shared<DrawingHost>();
     test::BuildScenario(*host, "three-models");
-    auto server = std::make_unique<BusHostServer>(
-        std::make_shared<StandInClassFactory>(host),
-        [host] { return std::int64_t(host->liveObjectCount()); });
+    auto server =
+        std::make_unique<BusHostServer>(std::make_shared<StandInClassFactory>(host),
+                                        [host] { return std::int64_t(host->liveObjectCount()); });
     int fds[2];
     FUZZ_CHECK(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) == 0);
     server->serve(fds[0]);
