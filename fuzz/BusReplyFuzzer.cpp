@@ -47,6 +47,8 @@
 #include "bus/protocol/BusNames.h"
 #include "bus/protocol/BusValue.h"
 #include "bus/server/BusHostServer.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
 
 namespace {
 
@@ -580,7 +582,9 @@ BusMessage Exchange(BusConnection& client, const BusMessage& call) {
 void FuzzCalls(FuzzedDataProvider& in) {
     auto host = std::make_shared<DrawingHost>();
     test::BuildScenario(*host, "three-models");
-    auto server = std::make_unique<BusHostServer>(host);
+    auto server =
+        std::make_unique<BusHostServer>(std::make_shared<StandInClassFactory>(host),
+                                        [host] { return std::int64_t(host->liveObjectCount()); });
     int fds[2];
     FUZZ_CHECK(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) == 0);
     server->serve(fds[0]);

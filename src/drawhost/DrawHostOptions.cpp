@@ -1,6 +1,6 @@
 #include "drawhost/DrawHostOptions.h"
 
-#include "drawhost/MessageText.h"
+#include "messagetext/MessageText.h"
 
 namespace tintwick {
 

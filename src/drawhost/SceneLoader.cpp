@@ -25,7 +25,7 @@
 #include <utility>
 
 #include "automation/ColorModels.h"
-#include "drawhost/MessageText.h"
+#include "messagetext/MessageText.h"
 
 namespace tintwick {
 namespace {

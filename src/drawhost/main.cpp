@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -9,9 +10,10 @@
 #include "drawhost/BuiltInScene.h"
 #include "drawhost/DrawHostOptions.h"
 #include "drawhost/DrawHostWindow.h"
-#include "drawhost/MessageText.h"
 #include "drawhost/SceneLoader.h"
+#include "messagetext/MessageText.h"
 #include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
 #include "window/ToolkitStart.h"
 
 namespace {
@@ -67,7 +69,9 @@ int main(int argc, char** argv) {
     // serve ends without a window flashing up.
     std::unique_ptr<tintwick::BusHostServer> server;
     if (!options.noBus) {
-        server = std::make_unique<tintwick::BusHostServer>(host);
+        server = std::make_unique<tintwick::BusHostServer>(
+            std::make_shared<tintwick::StandInClassFactory>(host),
+            [host] { return std::int64_t(host->liveObjectCount()); });
         QString error;
         if (!server->start(&error)) {
             return Fail(error, 1);

@@ -144,6 +144,9 @@ class ColorExchange::Run {
             zeros();
             return {};
         }
+        if (isSet) {
+            progress_.selectedShapes = count;
+        }
         std::shared_ptr<ColorInterface> working;
         {
             HostResult<ObjectRef> created =
@@ -273,7 +276,6 @@ class ColorExchange::Run {
             TINTWICK_RETURN_IF_FAILED(opened);
             enumerator = std::move(opened).value();
         }
-        progress_.selectedShapes = count;
         std::int32_t enumerated = 0;
         for (;;) {
             HostResult<std::optional<Variant>> next = take(enumerator->Next(), kNext);

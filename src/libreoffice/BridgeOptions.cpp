@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "drawhost/MessageText.h"
+#include "messagetext/MessageText.h"
 
 namespace tintwick {
 

@@ -15,12 +15,12 @@
 #include "bus/protocol/BusNames.h"
 #include "bus/server/BusHostServer.h"
 #include "bus/server/TerminationSignals.h"
-#include "drawhost/MessageText.h"
 #include "libreoffice/BridgeOptions.h"
 #include "libreoffice/BridgeStartLock.h"
 #include "libreoffice/OfficeClassFactory.h"
 #include "libreoffice/OfficeConnection.h"
 #include "libreoffice/OfficeText.h"
+#include "messagetext/MessageText.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@
 
 #include "Scenarios.h"
 #include "bus/server/BusHostServer.h"
+#include "standin/DrawingHost.h"
+#include "standin/StandInClassFactory.h"
 
 namespace {
 
@@ -60,7 +63,10 @@ class TestControl : public QObject {
 class FaultyServer : public tintwick::BusHostServer {
   public:
     FaultyServer(std::shared_ptr<tintwick::DrawingHost> host, tintwick::BusServerOptions options)
-        : BusHostServer(host, options), host_(std::move(host)) {}
+        : BusHostServer(
+              std::make_shared<tintwick::StandInClassFactory>(host),
+              [host] { return std::int64_t(host->liveObjectCount()); }, options),
+          host_(std::move(host)) {}
 
     int dieAtCall = 0;
     Knob dieOn;

@@ -20,8 +20,6 @@
 #include "bus/protocol/BusValue.h"
 #include "bus/server/BusDirectListener.h"
 #include "bus/server/BusServerConnection.h"
-#include "standin/DrawingHost.h"
-#include "standin/StandInClassFactory.h"
 
 namespace tintwick {
 namespace {
@@ -157,12 +155,6 @@ BusHostServer::BusHostServer(std::shared_ptr<ClassFactory> factory,
       liveObjects_(std::move(liveObjects)),
       options_(options),
       reconnectDelayMs_(kFirstReconnectMs) {}
-
-BusHostServer::BusHostServer(std::shared_ptr<DrawingHost> host, BusServerOptions options,
-                             QObject* parent)
-    : BusHostServer(
-          std::make_shared<StandInClassFactory>(host),
-          [host] { return std::int64_t(host->liveObjectCount()); }, options, parent) {}
 
 BusHostServer::~BusHostServer() {
     sd_bus_slot_unref(ownerWatch_);

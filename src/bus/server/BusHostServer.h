@@ -22,7 +22,6 @@ namespace tintwick {
 
 class BusDirectListener;
 class BusServerConnection;
-class DrawingHost;
 
 // How a server offers itself.
 struct BusServerOptions {
@@ -58,9 +57,6 @@ class BusHostServer : public QObject {
     BusHostServer(std::shared_ptr<ClassFactory> factory,
                   std::function<std::int64_t()> liveObjects = {}, BusServerOptions options = {},
                   QObject* parent = nullptr);
-    // Serves the stand-in drawing host.
-    explicit BusHostServer(std::shared_ptr<DrawingHost> host, BusServerOptions options = {},
-                           QObject* parent = nullptr);
     ~BusHostServer() override;
 
     // Connects to the session bus, takes both class names and starts

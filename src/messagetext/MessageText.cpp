@@ -1,4 +1,4 @@
-#include "drawhost/MessageText.h"
+#include "messagetext/MessageText.h"
 
 namespace tintwick {
 namespace {
