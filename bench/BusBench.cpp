@@ -17,6 +17,7 @@
 #include <QDBusMessage>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -36,8 +37,31 @@ namespace {
 using namespace tintwick;
 using Clock = std::chrono::steady_clock;
 
+// Both ends of the transport look at the socket for a moment after a
+// message before they sleep (the client for its reply, the server for the
+// next call), which spares a wake-up when the answer is quick. The floor
+// waits the same way, or it would bound the step by the cost of a wake-up
+// the step never pays.
+constexpr std::chrono::microseconds kWatchOn{50};
+
+// Reads what is there, looking again without blocking until kWatchOn has
+// passed, then blocks.
+ssize_t ReadWatching(int fd, char* buffer, std::size_t size) {
+    const auto watchUntil = Clock::now() + kWatchOn;
+    for (;;) {
+        const ssize_t n = recv(fd, buffer, size, MSG_DONTWAIT);
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            return n;
+        }
+        if (Clock::now() >= watchUntil) {
+            return read(fd, buffer, size);
+        }
+    }
+}
+
 // A child process that sends back whatever it reads: the least any round
-// trip between two processes over a local socket costs.
+// trip between two processes over a local socket costs, waited for the way
+// the transport waits.
 class SocketEcho {
   public:
     SocketEcho() {
@@ -51,7 +75,7 @@ class SocketEcho {
             close(fds[0]);
             char buffer[64];
             for (;;) {
-                const ssize_t n = read(fds[1], buffer, sizeof buffer);
+                const ssize_t n = ReadWatching(fds[1], buffer, sizeof buffer);
                 if (n <= 0 || write(fds[1], buffer, std::size_t(n)) != n) {
                     _exit(0);
                 }
@@ -77,7 +101,7 @@ class SocketEcho {
         }
         std::size_t got = 0;
         while (got < sizeof message) {
-            const ssize_t n = read(fd_, message + got, sizeof message - got);
+            const ssize_t n = ReadWatching(fd_, message + got, sizeof message - got);
             if (n <= 0) {
                 return false;
             }

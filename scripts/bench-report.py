@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Prints the table of performance figures from the raw results scripts/bench
 collects in one folder: keystroke.json, exchange.json, bus.json, drawhost.json and
-office.json (Google Benchmark output) and startup.txt (bench/startup_bench's lines). A figure
-whose results are missing shows as n/a or is left out.
+office.json (Google Benchmark output) and startup.txt (bench/startup_bench's lines), each
+with NAME.status (the run's exit status) and NAME.err (its errors) beside it. A figure whose
+benchmark was not built shows as n/a or is left out; a run that failed, and a benchmark that
+stopped with an error, show as failed rows with the reason.
 
 Usage: bench-report.py FOLDER
 """
@@ -24,7 +26,7 @@ def medians(data):
         return result
     for b in data.get("benchmarks", []):
         name = b.get("run_name", b["name"])
-        if b.get("aggregate_name") not in (None, "median"):
+        if b.get("error_occurred") or b.get("aggregate_name") not in (None, "median"):
             continue
         unit = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
         result[name] = (b["real_time"] * unit, b)
@@ -34,11 +36,44 @@ rows = []
 def row(figure, value, target, note=""):
     rows.append((figure, value, target, note))
 
+def run_status(name):
+    """(exit status, last line of its errors) of a run, or None if it did not run."""
+    try:
+        status = int(open(os.path.join(out, name + ".status")).read().strip())
+    except (OSError, ValueError):
+        return None
+    try:
+        lines = [l.strip() for l in open(os.path.join(out, name + ".err"), errors="replace")]
+    except OSError:
+        lines = []
+    lines = [l for l in lines if l]
+    return status, (lines[-1][:120] if lines else "")
+
+def failures(name, label, needs_json=True):
+    """Failed rows of one run: each benchmark that stopped with an error, and
+    the run itself if it exited with an error or left no results."""
+    data = load(name) if needs_json else None
+    seen = set()
+    for b in (data or {}).get("benchmarks", []):
+        bench = b.get("run_name", b["name"])
+        if b.get("error_occurred") and bench not in seen:
+            seen.add(bench)
+            row(f"{label}: {bench}", "failed", "", b.get("error_message", ""))
+    ran = run_status(name)
+    if ran is None:
+        return
+    status, last = ran
+    if status != 0:
+        row(label, "failed", "", f"exit status {status}" + (f": {last}" if last else ""))
+    elif needs_json and data is None:
+        row(label, "failed", "", "no results" + (f": {last}" if last else ""))
+
 k = medians(load("keystroke"))
 for mode, name in (("RGB", "TypeDigitInRgbMode"), ("hex", "TypeDigitInHexMode")):
     key = next((n for n in k if n.startswith(name)), None)
     row(f"keystroke cascade, {mode} mode", f"{k[key][0]:.1f} us" if key else "n/a", "<= 50 us",
         "median of 9 repetitions, real widgets, offscreen")
+failures("keystroke", "keystroke benchmark")
 
 try:
     lines = open(os.path.join(out, "startup.txt")).read().split("\n")[1:]
@@ -49,7 +84,12 @@ try:
     row("start-up peak memory", f"{t_kb / 1024:.1f} MiB = {t_kb / b_kb:.2f} x bare", "<= 1.2 x",
         f"bare Qt window {b_kb / 1024:.1f} MiB (max RSS)")
 except Exception:
-    row("start-up", "n/a", "<= 1.2 x", "needs Xvfb")
+    ran = run_status("startup")
+    if ran is None:
+        row("start-up", "n/a", "<= 1.2 x", "needs Xvfb")
+    elif ran[0] == 0:
+        row("start-up benchmark", "failed", "", "unreadable output")
+failures("startup", "start-up benchmark", needs_json=False)
 
 p = medians(load("pick"))
 read = next((v for n, v in p.items() if n.startswith("ReadOnePixel")), None)
@@ -58,6 +98,7 @@ row("screen pick: read one pixel", f"{read[0]:.0f} us" if read else "n/a", "",
     "median of 9 repetitions, X11 root window, Xvfb")
 row("screen pick: motion to repaint", f"{repaint[0] / 1e3:.2f} ms" if repaint else "n/a", "<= 16 ms",
     "median of 9; pointer motion, pixel read, swatch repainted on the X server")
+failures("pick", "screen pick benchmark")
 
 e = medians(load("exchange"))
 per_shape = {}
@@ -74,12 +115,13 @@ if len(per_shape) >= 2:
     small, large = sorted(per_shape)[0], sorted(per_shape)[-1]
     ratio = per_shape[large][0] / per_shape[small][0]
     row(f"set fill growth {small} -> {large}", f"{ratio:.2f} x", f"<= {1.1 * large / small:.0f} x")
+failures("exchange", "exchange benchmark")
 
 b = medians(load("bus"))
 floor = next((v for n, v in b.items() if n.startswith("SocketRoundTrip")), None)
 if floor:
     row("bare Unix-socket round trip (floor)", f"{floor[0]:.1f} us", "",
-        "median of 5, two processes, 16 bytes each way")
+        "median of 5, two processes, 16 bytes each way, waiting as the transport does")
 def step_row(figure, prefix, target, note):
     v = next((v for n, v in b.items() if n.startswith(prefix)), None)
     if v:
@@ -115,8 +157,9 @@ for silent, what in ((0, "full listen queue"), (1, "silent socket")):
         row(f"Get beside a forged direct address ({what})", f"{v[0] / 1e6:.2f} s",
             f"~ {v[1].get('timeout_ms', 0) / 1e3:.0f} s (one call's time)",
             "until the message; fake peer owning the names")
-if not b:
+if not b and run_status("bus") is None:
     row("one host step, direct connection", "n/a", "<= 2.5 x floor", "bus benchmark not built")
+failures("bus", "bus benchmark")
 
 w = medians(load("drawhost"))
 windowed = sorted(((int(v[1].get("shapes", 0)), v) for n, v in w.items()
@@ -130,8 +173,9 @@ if len(windowed) >= 2:
     (small, (small_us, _)), (large, (large_us, _)) = windowed[0], windowed[-1]
     row(f"windowed set fill growth {small} -> {large}", f"{large_us / small_us:.1f} x",
         f"<= {1.1 * large / small:.0f} x")
-if not w:
+if not w and run_status("drawhost") is None:
     row("set fill, drawing host window mapped", "n/a", "linear", "needs Xvfb, openbox and xdotool")
+failures("drawhost", "drawing host benchmark")
 
 o = medians(load("office"))
 uno = next((v for n, v in o.items() if n.startswith("UnoRoundTrip")), None)
@@ -152,8 +196,9 @@ for shapes in (10, 100, 1000):
         row(f"set fill in LibreOffice, {shapes} shapes", f"{l[0] / 1e6:.2f} s{beside}",
             "<= 1 s" if shapes == 100 else "",
             f"{l[1].get('us_per_step', 0):.0f} us/step, {l[1].get('steps_per_shape', 0):.1f} host steps/shape")
-if not o:
+if not o and run_status("office") is None:
     row("LibreOffice bridge", "n/a", "", "benchmark not built (libreoffice-dev missing)")
+failures("office", "LibreOffice benchmark")
 
 cpu = "?"
 try:

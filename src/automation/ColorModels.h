@@ -27,7 +27,7 @@ struct ColorConversion {
 };
 
 // One of the host's colour models: everything the scene files, the window,
-// the exchange and the README say about it.
+// the exchange and the scene files' documentation say about it.
 struct ColorModel {
     std::int32_t code = 0;
     std::u16string_view name;  // short, as the window and the scene messages show it

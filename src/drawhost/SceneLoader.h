@@ -28,7 +28,7 @@ struct SceneResult {
 // Reads scenes from JSON. Everything is checked: unknown keys are an error
 // (a misspelt key would otherwise be silently dropped), every number must be
 // of the right type and in its range, and colour components must fit the
-// model they are given in. The README describes the format.
+// model they are given in. docs/scene-format.md describes the format.
 class SceneLoader {
   public:
     // Files larger than this are refused before they are parsed.

@@ -86,17 +86,17 @@ bool OfficeConnection::ended() const {
     return lost_->load() || (pipe_.is() && pipe_->ended());
 }
 
-bool OfficeConnection::connect(std::u16string* reason) {
+OfficeConnection::Outcome OfficeConnection::tryConnect(std::u16string* reason) {
     if (desktop_.is() && !ended()) {
-        return true;
+        return Outcome::Connected;
     }
     const bool hadOne = generation_ > 0;
     drop();
-    const auto fail = [reason](std::u16string text) {
+    const auto fail = [reason](std::u16string text, Outcome outcome = Outcome::Failed) {
         if (reason) {
             *reason = std::move(text);
         }
-        return false;
+        return outcome;
     };
     const std::u16string foreign = u"the LibreOffice pipe " + Utf16(pipeName_) +
                                    u" belongs to another user; the bridge does not connect to it.";
@@ -120,7 +120,8 @@ bool OfficeConnection::connect(std::u16string* reason) {
                 return fail(std::u16string(kOfficeGoneReason));
             }
             return fail(u"LibreOffice is not running, or does not listen on the pipe " +
-                        Utf16(pipeName_) + u".");
+                            Utf16(pipeName_) + u".",
+                        Outcome::NotRunning);
         case OfficePipe::Outcome::Failed:
             if (PipeIsForeign(pipeName_)) {
                 return fail(foreign);
@@ -153,7 +154,7 @@ bool OfficeConnection::connect(std::u16string* reason) {
         pipe_ = pipe;
         lost_ = std::move(lost);
         ++generation_;
-        return true;
+        return Outcome::Connected;
     } catch (const css::uno::Exception& e) {
         const bool timedOut = pipe->timedOut();
         pipe->close();

@@ -37,11 +37,17 @@ class OfficeConnection {
     OfficeConnection(const OfficeConnection&) = delete;
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
-    // Connects unless connected; true when a LibreOffice answers. Fails at
-    // once, with the reason in *reason, when nothing listens on the pipe or
-    // someone else does, and after kOfficeAnswerTimeout when LibreOffice
-    // does not answer.
-    bool connect(std::u16string* reason);
+    // What came of an attempt to connect: whether LibreOffice answers, and
+    // if not, whether none runs on the pipe (so that one may be started) or
+    // something else stands in the way.
+    enum class Outcome { Connected, NotRunning, Failed };
+
+    // Connects unless connected. Fails at once, with the reason in *reason,
+    // when nothing listens on the pipe or someone else does, and after
+    // kOfficeAnswerTimeout when LibreOffice does not answer.
+    Outcome tryConnect(std::u16string* reason);
+    // The same, true when a LibreOffice answers.
+    bool connect(std::u16string* reason) { return tryConnect(reason) == Outcome::Connected; }
 
     // Starts LibreOffice listening on the pipe, with `arguments` (a file, or
     // an option such as --draw), and waits until it answers or `timeout` has

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     }
 
     std::u16string reason;
-    if (office->connect(&reason)) {
+    const auto reached = office->tryConnect(&reason);
+    if (reached == tintwick::OfficeConnection::Outcome::Connected) {
         if (options.file) {
             try {
                 css::uno::Reference<css::frame::XComponentLoader>(office->desktop(),
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
                             1);
             }
         }
-    } else if (!reason.starts_with(u"LibreOffice is not running")) {
+    } else if (reached != tintwick::OfficeConnection::Outcome::NotRunning) {
         return Fail(QString::fromStdU16String(reason), 1);
     } else {
         std::vector<std::string> officeArguments;

@@ -32,9 +32,10 @@ QByteArray Fill(const char* color) {
     return Rect(QByteArray(R"(, "fill": {"kind": 1, "color": )") + color + "}");
 }
 
-QByteArray Readme() {
-    QFile readme(TINTWICK_README);
-    return readme.open(QIODevice::ReadOnly) ? readme.readAll() : QByteArray();
+// The page that describes the scene files to their writers.
+QByteArray SceneFormatDoc() {
+    QFile doc(TINTWICK_SCENE_FORMAT_DOC);
+    return doc.open(QIODevice::ReadOnly) ? doc.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -148,9 +149,9 @@ class SceneLoaderTest : public QObject {
         QVERIFY(fountain && noOutline && outline && ellipse);
     }
 
-    void readmeExampleLoads() {
-        const QByteArray text = Readme();
-        const qsizetype section = text.indexOf("## The drawing host");
+    void documentedExampleLoads() {
+        const QByteArray text = SceneFormatDoc();
+        const qsizetype section = text.indexOf("## Example");
         const qsizetype start = text.indexOf("```json\n", section);
         const qsizetype end = text.indexOf("```", start + 7);
         QVERIFY(section >= 0 && start > section && end > start);
@@ -160,12 +161,12 @@ class SceneLoaderTest : public QObject {
         QCOMPARE(result.scene->selection, (std::vector<std::size_t>{1, 2}));
     }
 
-    // The README's table of models says what the model table holds: the
+    // The documented table of models says what the model table holds: the
     // codes in order, the names, every bound of a component (a top without
     // limit excepted) and no number outside them, and the inks of each
     // colour book.
-    void readmeModelTableMatchesTheModels() {
-        const QString text = QString::fromUtf8(Readme());
+    void documentedModelTableMatchesTheModels() {
+        const QString text = QString::fromUtf8(SceneFormatDoc());
         const qsizetype table = text.indexOf(QStringLiteral("| code | model | components |"));
         QVERIFY(table >= 0);
         const QStringList lines = text.mid(table).split(QLatin1Char('\n'));
