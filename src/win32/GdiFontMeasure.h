@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "window/FittingSize.h"
+#include "form/FittingSize.h"
 
 namespace tintwick {
 

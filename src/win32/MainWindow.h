@@ -9,9 +9,9 @@
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
+#include "form/Control.h"
+#include "form/FittingSize.h"
 #include "startup/StartupWindow.h"
-#include "window/FittingSize.h"
-#include "window/Layouts.h"
 
 namespace tintwick {
 
@@ -96,7 +96,8 @@ class MainWindow : public EditorView, public StartupWindow {
     void pasteInto(HWND box);
     void handleCommand(int id, int code);
     void exchangeClicked(bool isFill, bool isSet);
-    HWND control(LayoutControl which) const;
+    HWND createControl(const ControlSpec& spec);
+    HWND control(Control which) const { return controls_[IndexOf(which)]; }
     // Converts at a new resolution and lays the window out again.
     void useResolution(UINT dpi);
     // Gives every control the system's font at the window's resolution, or
@@ -111,8 +112,6 @@ class MainWindow : public EditorView, public StartupWindow {
     // Where controls overlap, the one in front keeps the shared part: each
     // control's visible and clickable region leaves out its front neighbours.
     void clipToStackingOrder();
-    static constexpr std::size_t kStackedControls = 14;
-    std::array<HWND, kStackedControls> frontToBack() const;
     void moveOuterEdge(const int* left, const int* top);
     int componentIndexOf(HWND box) const;
     bool isOwnControl(HWND window) const;
@@ -131,17 +130,7 @@ class MainWindow : public EditorView, public StartupWindow {
     std::unique_ptr<ClassFactory> defaultFactory_;
     std::unique_ptr<ColorExchange> exchange_;
 
-    HWND swatch_ = nullptr;
-    HWND rgbOption_ = nullptr;
-    HWND hexOption_ = nullptr;
-    std::array<HWND, 3> componentBoxes_{};
-    HWND hexBox_ = nullptr;
-    HWND setRowLabel_ = nullptr;
-    HWND getRowLabel_ = nullptr;
-    HWND getFillButton_ = nullptr;
-    HWND getOutlineButton_ = nullptr;
-    HWND setFillButton_ = nullptr;
-    HWND setOutlineButton_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};  // indexed by Control
     std::unique_ptr<SeparatorLine> separatorLine_;
     HMENU optionsMenu_ = nullptr;
     HBRUSH swatchBrush_ = nullptr;

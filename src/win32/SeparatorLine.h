@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "controls/SeparatorTwips.h"
+#include "form/SeparatorTwips.h"
 
 namespace tintwick {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "exchange/ExchangeEditor.h"
-#include "window/PickerView.h"
-#include "window/ScreenColorPicker.h"
-#include "window/ScreenPixelReader.h"
+#include "form/PickerView.h"
+#include "form/ScreenColorPicker.h"
+#include "form/ScreenPixelReader.h"
 
 namespace tintwick {
 

@@ -8,14 +8,13 @@
 
 #include "editor/ColorEditor.h"
 #include "editor/EditorView.h"
+#include "form/Control.h"
+#include "form/OptionsMenu.h"
 #include "startup/StartupWindow.h"
-#include "window/Layouts.h"
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QRadioButton;
 
 namespace tintwick {
@@ -86,7 +85,12 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     void createControls();
     void createMenu();
     void setTabOrder();
-    QWidget* control(LayoutControl which) const;
+    QWidget* createControl(const ControlSpec& spec);
+    QWidget* control(Control which) const { return controls_[IndexOf(which)]; }
+    EditorBox* box(Control which) const;
+    QRadioButton* option(Control which) const;
+    QLabel* swatch() const;
+    SeparatorLine* separatorLine() const;
     // The default font, made smaller where a caption or the widest text of a
     // box would not fit its control in one of the layouts.
     void fitFont();
@@ -101,24 +105,11 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     std::unique_ptr<OuterEdgePlacement> placement_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
-    QLabel* swatch_ = nullptr;
-    SwatchPicker* swatchPicker_ = nullptr;  // the screen colour pick on the swatch
-    QRadioButton* rgbOption_ = nullptr;
-    QRadioButton* hexOption_ = nullptr;
-    std::array<EditorBox*, 3> componentBoxes_{};
-    EditorBox* hexBox_ = nullptr;
-    QLabel* setRowLabel_ = nullptr;
-    QLabel* getRowLabel_ = nullptr;
-    QPushButton* getFillButton_ = nullptr;
-    QPushButton* getOutlineButton_ = nullptr;
-    QPushButton* setFillButton_ = nullptr;
-    QPushButton* setOutlineButton_ = nullptr;
-    SeparatorLine* separatorLine_ = nullptr;
+    std::array<QWidget*, kControlCount> controls_{};  // indexed by Control
+    SwatchPicker* swatchPicker_ = nullptr;            // the screen colour pick on the swatch
 
     QMenu* optionsMenu_ = nullptr;
-    QAction* onTopItem_ = nullptr;
-    QAction* menuSeparator_ = nullptr;
-    std::array<QAction*, 3> layoutItems_{};  // indexes 1 to 3
+    std::array<QAction*, kMenuItemCount> menuItems_{};  // indexed by MenuItem
 };
 
 }  // namespace tintwick

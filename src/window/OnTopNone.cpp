@@ -1,4 +1,4 @@
-#include "window/OnTop.h"
+#include "form/OnTop.h"
 
 // Platforms without a client request for a topmost band: nothing to do.
 

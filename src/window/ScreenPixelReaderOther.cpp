@@ -1,5 +1,5 @@
-#include "window/ScreenPixelReader.h"
-#include "window/UnavailablePixelReader.h"
+#include "form/ScreenPixelReader.h"
+#include "form/UnavailablePixelReader.h"
 
 // Platforms whose screen the program cannot read yet.
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "controls/SeparatorLine.h"
-#include "window/Layouts.h"
+#include "form/Layouts.h"
 #include "window/MainWindow.h"
 
 using tintwick::MainWindow;

@@ -4,30 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "form/Control.h"
+#include "form/Twips.h"
+
 namespace tintwick {
 
-// The controls whose place and size a layout sets, in the order the layout
-// sets them.
-enum class LayoutControl {
-    getFillButton,
-    getOutlineButton,
-    setFillButton,
-    setOutlineButton,
-    setRowLabel,
-    getRowLabel,
-    swatch,
-    hexOption,
-    rgbOption,
-    componentBox0,
-    componentBox1,
-    componentBox2,
-    hexBox,
-    separatorLine,
-};
-inline constexpr int kLayoutControlCount = 14;
-
 struct ControlPlacement {
-    LayoutControl control;
+    Control control;
     std::u16string_view caption;  // empty for controls without a caption
     float left;
     float top;
@@ -41,7 +24,7 @@ struct ControlPlacement {
 struct Layout {
     float clientWidth;
     float clientHeight;
-    std::array<ControlPlacement, kLayoutControlCount> controls;
+    std::array<ControlPlacement, kControlCount> controls;  // indexed by Control
 };
 
 // Layout 1 is the compact block the window starts with, 2 and 3 the wide strips.
@@ -50,5 +33,23 @@ const Layout& LayoutFor(std::int16_t index);
 // The index that the layout items' check marks follow: 2 and 3 stand for
 // themselves, every other value for layout 1.
 std::int16_t EffectiveLayoutIndex(std::int16_t index);
+
+inline constexpr std::int16_t kLayoutCount = 3;
+
+// A control's place and size in whole pixels.
+struct PixelRect {
+    int left;
+    int top;
+    int width;
+    int height;
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+};
+PixelRect PixelsOf(const ControlPlacement& place, TwipsPerPixel factors);
+
+// Where a control in front of `control` (see kBackToFront) that overlaps it
+// begins, when one reaches over it from the right: the leftmost such edge,
+// in pixels. The control's text must end before it. -1 when none does.
+int CoveredFrom(const Layout& layout, Control control, TwipsPerPixel factors);
 
 }  // namespace tintwick
