@@ -25,7 +25,7 @@
 #include "win32/SwatchPickerWin.h"
 #include "win32/WindowDpi.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TintwickMainWindow";
@@ -279,7 +279,7 @@ void MainWindow::createControls() {
     for (Control which : kBackToFront) {
         create(which);
     }
-    SendMessageW(control(Control::rgbOption), BM_SETCHECK, BST_CHECKED, 0);
+    chooseOption(Control::rgbOption);
 
     for (const ControlSpec& spec : kControls) {
         if (spec.kind == ControlKind::box) {
@@ -976,28 +976,16 @@ void MainWindow::writeBox(HWND box, std::u16string_view text) {
     }
 }
 
-std::u16string MainWindow::componentText(int index) const {
-    return WindowText(control(kComponentBoxes[index]));
+std::u16string MainWindow::boxText(Control box) const {
+    return WindowText(control(box));
 }
 
-void MainWindow::setComponentText(int index, std::u16string_view text) {
-    writeBox(control(kComponentBoxes[index]), text);
+void MainWindow::writeBoxText(Control box, std::u16string_view text) {
+    writeBox(control(box), text);
 }
 
-void MainWindow::selectComponentText(int index, int start, int length) {
-    SendMessageW(control(kComponentBoxes[index]), EM_SETSEL, start, start + length);
-}
-
-std::u16string MainWindow::hexText() const {
-    return WindowText(control(Control::hexBox));
-}
-
-void MainWindow::setHexText(std::u16string_view text) {
-    writeBox(control(Control::hexBox), text);
-}
-
-void MainWindow::selectHexText(int start, int length) {
-    SendMessageW(control(Control::hexBox), EM_SETSEL, start, start + length);
+void MainWindow::selectBoxText(Control box, int start, int length) {
+    SendMessageW(control(box), EM_SETSEL, start, start + length);
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
@@ -1013,22 +1001,22 @@ void MainWindow::setSwatchColor(std::uint32_t colorValue) {
     InvalidateRect(control(Control::swatch), nullptr, TRUE);
 }
 
-bool MainWindow::isRgbMode() const {
-    return SendMessageW(control(Control::rgbOption), BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool MainWindow::isOptionChosen(Control option) const {
+    return SendMessageW(control(option), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void MainWindow::selectRgbMode() {
-    SendMessageW(control(Control::rgbOption), BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(control(Control::hexOption), BM_SETCHECK, BST_UNCHECKED, 0);
-}
-
-void MainWindow::selectHexMode() {
-    SendMessageW(control(Control::hexOption), BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(control(Control::rgbOption), BM_SETCHECK, BST_UNCHECKED, 0);
+void MainWindow::chooseOption(Control option) {
+    // A check set from code clears no other option by itself.
+    for (const ControlSpec& spec : kControls) {
+        if (spec.kind == ControlKind::option) {
+            SendMessageW(control(spec.control), BM_SETCHECK,
+                         spec.control == option ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+    }
 }
 
 void MainWindow::showInvalidHexMessage(std::u16string_view text) {
     MessageBoxW(hwnd_, ToWide(text).c_str(), kTitle, MB_OK);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "editor/ColorEditor.h"
-#include "editor/EditorView.h"
 #include "form/Control.h"
 #include "form/FittingSize.h"
+#include "form/FormView.h"
 #include "startup/StartupWindow.h"
 
 namespace tintwick {
 
 class ClassFactory;
 class ColorExchange;
+
+}  // namespace tintwick
+
+namespace tintwick::win32 {
+
 class SeparatorLine;
 class SwatchPickerWin;
 
@@ -28,7 +33,7 @@ class SwatchPickerWin;
 // Texts written from code raise the box's change handler at once and only
 // when the text really changes; the focus handlers run only for moves
 // between the window's own controls.
-class MainWindow : public EditorView, public StartupWindow {
+class MainWindow : public FormView, public StartupWindow {
   public:
     // Creates the window hidden, in the first layout.
     MainWindow();
@@ -65,17 +70,16 @@ class MainWindow : public EditorView, public StartupWindow {
     void closeWindow() override;
 
     // EditorView
-    std::u16string componentText(int index) const override;
-    void setComponentText(int index, std::u16string_view text) override;
-    void selectComponentText(int index, int start, int length) override;
-    std::u16string hexText() const override;
-    void setHexText(std::u16string_view text) override;
-    void selectHexText(int start, int length) override;
     void setSwatchColor(std::uint32_t colorValue) override;
-    bool isRgbMode() const override;
-    void selectRgbMode() override;
-    void selectHexMode() override;
     void showInvalidHexMessage(std::u16string_view text) override;
+
+  protected:
+    // FormView
+    std::u16string boxText(Control box) const override;
+    void writeBoxText(Control box, std::u16string_view text) override;
+    void selectBoxText(Control box, int start, int length) override;
+    bool isOptionChosen(Control option) const override;
+    void chooseOption(Control option) override;
 
   private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -149,4 +153,4 @@ class MainWindow : public EditorView, public StartupWindow {
     bool ready_ = false;
 };
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -28,7 +28,7 @@
 #include "window/SwatchPicker.h"
 #include "window/TextFit.h"
 
-namespace tintwick {
+namespace tintwick::qt {
 namespace {
 
 QString ToQString(std::u16string_view text) {
@@ -174,7 +174,7 @@ void MainWindow::createControls() {
     swatch()->installEventFilter(this);
     // Owned by the swatch.
     swatchPicker_ = new SwatchPicker(swatch(), editor_);
-    option(Control::rgbOption)->setChecked(true);
+    chooseOption(Control::rgbOption);
 
     for (int i = 0; i < 3; ++i) {
         EditorBox* component = box(kComponentBoxes[i]);
@@ -459,28 +459,16 @@ int MainWindow::componentIndexOf(QObject* object) const {
     return -1;
 }
 
-std::u16string MainWindow::componentText(int index) const {
-    return ToU16(box(kComponentBoxes[index])->text());
+std::u16string MainWindow::boxText(Control which) const {
+    return ToU16(box(which)->text());
 }
 
-void MainWindow::setComponentText(int index, std::u16string_view text) {
-    box(kComponentBoxes[index])->writeText(ToQString(text));
+void MainWindow::writeBoxText(Control which, std::u16string_view text) {
+    box(which)->writeText(ToQString(text));
 }
 
-void MainWindow::selectComponentText(int index, int start, int length) {
-    box(kComponentBoxes[index])->setSelection(start, length);
-}
-
-std::u16string MainWindow::hexText() const {
-    return ToU16(box(Control::hexBox)->text());
-}
-
-void MainWindow::setHexText(std::u16string_view text) {
-    box(Control::hexBox)->writeText(ToQString(text));
-}
-
-void MainWindow::selectHexText(int start, int length) {
-    box(Control::hexBox)->setSelection(start, length);
+void MainWindow::selectBoxText(Control which, int start, int length) {
+    box(which)->setSelection(start, length);
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
@@ -493,16 +481,13 @@ void MainWindow::setSwatchColor(std::uint32_t colorValue) {
         QStringLiteral(". The right mouse button opens the options."));
 }
 
-bool MainWindow::isRgbMode() const {
-    return option(Control::rgbOption)->isChecked();
+bool MainWindow::isOptionChosen(Control which) const {
+    return option(which)->isChecked();
 }
 
-void MainWindow::selectRgbMode() {
-    option(Control::rgbOption)->setChecked(true);
-}
-
-void MainWindow::selectHexMode() {
-    option(Control::hexOption)->setChecked(true);
+void MainWindow::chooseOption(Control which) {
+    // The options are exclusive: the other one is cleared.
+    option(which)->setChecked(true);
 }
 
 void MainWindow::showInvalidHexMessage(std::u16string_view text) {
@@ -510,4 +495,4 @@ void MainWindow::showInvalidHexMessage(std::u16string_view text) {
                      MessageBox::Icon::None);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::qt

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "editor/ColorEditor.h"
-#include "editor/EditorView.h"
 #include "form/Control.h"
+#include "form/FormView.h"
 #include "form/OptionsMenu.h"
 #include "startup/StartupWindow.h"
 
@@ -26,10 +26,14 @@ class SwatchPicker;
 class SeparatorLine;
 class EditorBox;
 
+}  // namespace tintwick
+
+namespace tintwick::qt {
+
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
 // screen's twips-per-pixel factors.
-class MainWindow : public QWidget, public EditorView, public StartupWindow {
+class MainWindow : public QWidget, public FormView, public StartupWindow {
     Q_OBJECT
 
   public:
@@ -66,20 +70,18 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     void setVisible(bool visible) override;
 
     // EditorView
-    std::u16string componentText(int index) const override;
-    void setComponentText(int index, std::u16string_view text) override;
-    void selectComponentText(int index, int start, int length) override;
-    std::u16string hexText() const override;
-    void setHexText(std::u16string_view text) override;
-    void selectHexText(int start, int length) override;
     void setSwatchColor(std::uint32_t colorValue) override;
-    bool isRgbMode() const override;
-    void selectRgbMode() override;
-    void selectHexMode() override;
     void showInvalidHexMessage(std::u16string_view text) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // FormView
+    std::u16string boxText(Control box) const override;
+    void writeBoxText(Control box, std::u16string_view text) override;
+    void selectBoxText(Control box, int start, int length) override;
+    bool isOptionChosen(Control option) const override;
+    void chooseOption(Control option) override;
 
   private:
     void createControls();
@@ -112,4 +114,4 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     std::array<QAction*, kMenuItemCount> menuItems_{};  // indexed by MenuItem
 };
 
-}  // namespace tintwick
+}  // namespace tintwick::qt

@@ -10,7 +10,7 @@
 #include "form/Layouts.h"
 #include "window/MainWindow.h"
 
-using tintwick::MainWindow;
+using tintwick::qt::MainWindow;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "form/Layouts.h"
 #include "window/MainWindow.h"
 
-using tintwick::MainWindow;
+using tintwick::qt::MainWindow;
 
 // Grabs the window from the X server and checks, pixel by pixel where the
 // layout fixes them, the swatch's rectangle, the separator's two-pixel
