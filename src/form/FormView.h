@@ -15,9 +15,7 @@ namespace tintwick {
 // written and selected and how an option is read and chosen.
 class FormView : public EditorView {
   public:
-    std::u16string componentText(int index) const override {
-        return boxText(ComponentBox(index));
-    }
+    std::u16string componentText(int index) const override { return boxText(ComponentBox(index)); }
     void setComponentText(int index, std::u16string_view text) override {
         writeBoxText(ComponentBox(index), text);
     }

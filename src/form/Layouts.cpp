@@ -100,6 +100,23 @@ int CoveredFrom(const Layout& layout, Control control, TwipsPerPixel factors) {
     return cover;
 }
 
+std::vector<TextPlace> TextPlaces(TwipsPerPixel factors) {
+    std::vector<TextPlace> places;
+    for (const Layout& layout : kLayouts) {
+        for (const ControlPlacement& place : layout.controls) {
+            const ControlSpec& spec = SpecOf(place.control);
+            if (spec.kind != ControlKind::box && place.caption.empty()) {
+                continue;
+            }
+            places.push_back({place.control, PixelsOf(place, factors),
+                              CoveredFrom(layout, place.control, factors),
+                              spec.kind == ControlKind::box ? std::u16string_view() : place.caption,
+                              spec.widestCharacters, spec.hexDigits});
+        }
+    }
+    return places;
+}
+
 std::int16_t EffectiveLayoutIndex(std::int16_t index) {
     return index == 2 || index == 3 ? index : std::int16_t{1};
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "form/Control.h"
 #include "form/Twips.h"
@@ -51,5 +52,20 @@ PixelRect PixelsOf(const ControlPlacement& place, TwipsPerPixel factors);
 // begins, when one reaches over it from the right: the leftmost such edge,
 // in pixels. The control's text must end before it. -1 when none does.
 int CoveredFrom(const Layout& layout, Control control, TwipsPerPixel factors);
+
+// A text a control must show whole in one of the layouts: its caption, or
+// a box's widest text.
+struct TextPlace {
+    Control control;
+    PixelRect rect;
+    int coveredFrom;              // see CoveredFrom
+    std::u16string_view caption;  // empty for a box
+    int widestCharacters;         // a box's; 0 for a caption
+    bool hexDigits;
+};
+
+// Every layout's texts, layout by layout, in the order of Control. The font
+// is made to fit them, never the other way.
+std::vector<TextPlace> TextPlaces(TwipsPerPixel factors);
 
 }  // namespace tintwick

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "automation/UnreachableClassFactory.h"
@@ -36,48 +37,30 @@ constexpr int kIconResource = 1;
 
 // Control identifiers, by which the dialog keys and the window's probes
 // find the controls; 1 and 2 are left to the dialog keys' IDOK and IDCANCEL.
-// The separator line is found by its class.
+// The separator line, a window of its own class, has none.
+constexpr std::pair<Control, int> kControlIds[] = {
+    {Control::rgbOption, 100},     {Control::componentBox0, 101},
+    {Control::componentBox1, 102}, {Control::componentBox2, 103},
+    {Control::hexOption, 104},     {Control::hexBox, 105},
+    {Control::getFillButton, 106}, {Control::getOutlineButton, 107},
+    {Control::setFillButton, 108}, {Control::setOutlineButton, 109},
+    {Control::swatch, 110},        {Control::setRowLabel, 111},
+    {Control::getRowLabel, 112}};
+
 int ControlId(Control control) {
-    switch (control) {
-        case Control::rgbOption:
-            return 100;
-        case Control::componentBox0:
-            return 101;
-        case Control::componentBox1:
-            return 102;
-        case Control::componentBox2:
-            return 103;
-        case Control::hexOption:
-            return 104;
-        case Control::hexBox:
-            return 105;
-        case Control::getFillButton:
-            return 106;
-        case Control::getOutlineButton:
-            return 107;
-        case Control::setFillButton:
-            return 108;
-        case Control::setOutlineButton:
-            return 109;
-        case Control::swatch:
-            return 110;
-        case Control::setRowLabel:
-            return 111;
-        case Control::getRowLabel:
-            return 112;
-        case Control::separatorLine:
-        case Control::count:
-            break;
+    for (const auto& [which, id] : kControlIds) {
+        if (which == control) {
+            return id;
+        }
     }
     return 0;
 }
 
 // The control of an identifier; Control::count for none.
 Control ControlOfId(int id) {
-    for (std::size_t i = 0; i < kControlCount; ++i) {
-        const auto control = static_cast<Control>(i);
-        if (ControlId(control) == id) {
-            return control;
+    for (const auto& [which, known] : kControlIds) {
+        if (known == id) {
+            return which;
         }
     }
     return Control::count;
@@ -771,38 +754,35 @@ std::vector<FitNeed> MainWindow::textNeeds() const {
     constexpr int kCaretWidth = 1;
     const int buttonFrame = scaled(3);
     const int radioIndent = scaled(17);
-    const TwipsPerPixel factors{twipsPerPixelX_, twipsPerPixelY_};
     std::vector<FitNeed> needs;
-    for (std::int16_t index = 1; index <= kLayoutCount; ++index) {
-        const Layout& layout = LayoutFor(index);
-        for (const ControlPlacement& place : layout.controls) {
-            const ControlSpec& spec = SpecOf(place.control);
-            const PixelRect rect = PixelsOf(place, factors);
-            // Cut where a control in front reaches over it from the right,
-            // with a pixel of space before it.
-            const int cover = CoveredFrom(layout, place.control, factors);
-            const int right = cover >= 0 ? std::min(rect.right(), cover - 1) : rect.right();
-            FitNeed need;
-            need.roomWidth = right - rect.left;
-            need.roomHeight = rect.height;
-            if (spec.kind == ControlKind::box) {
-                need.maxCharacters = spec.widestCharacters;
-                need.hexDigits = spec.hexDigits;
+    for (const TextPlace& place : TextPlaces({twipsPerPixelX_, twipsPerPixelY_})) {
+        const PixelRect& rect = place.rect;
+        // Cut where a control in front reaches over it from the right, with
+        // a pixel of space before it.
+        const int right =
+            place.coveredFrom >= 0 ? std::min(rect.right(), place.coveredFrom - 1) : rect.right();
+        FitNeed need;
+        need.text = std::u16string(place.caption);
+        need.roomWidth = right - rect.left;
+        need.roomHeight = rect.height;
+        need.maxCharacters = place.widestCharacters;
+        need.hexDigits = place.hexDigits;
+        switch (SpecOf(place.control).kind) {
+            case ControlKind::box:
                 need.roomWidth -= boxInset + kCaretWidth;
                 need.roomHeight -= 2 * boxEdge;
-            } else if (place.caption.empty()) {
-                continue;
-            } else {
-                need.text = std::u16string(place.caption);
-                if (spec.kind == ControlKind::option) {
-                    need.roomWidth -= radioIndent;
-                } else if (spec.kind == ControlKind::button) {
-                    need.roomWidth -= 2 * buttonFrame;
-                    need.roomHeight -= 2 * buttonFrame;
-                }
-            }
-            needs.push_back(std::move(need));
+                break;
+            case ControlKind::option:
+                need.roomWidth -= radioIndent;
+                break;
+            case ControlKind::button:
+                need.roomWidth -= 2 * buttonFrame;
+                need.roomHeight -= 2 * buttonFrame;
+                break;
+            default:
+                break;
         }
+        needs.push_back(std::move(need));
     }
     return needs;
 }

@@ -73,14 +73,6 @@ class MainWindow : public FormView, public StartupWindow {
     void setSwatchColor(std::uint32_t colorValue) override;
     void showInvalidHexMessage(std::u16string_view text) override;
 
-  protected:
-    // FormView
-    std::u16string boxText(Control box) const override;
-    void writeBoxText(Control box, std::u16string_view text) override;
-    void selectBoxText(Control box, int start, int length) override;
-    bool isOptionChosen(Control option) const override;
-    void chooseOption(Control option) override;
-
   private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -120,6 +112,12 @@ class MainWindow : public FormView, public StartupWindow {
     int componentIndexOf(HWND box) const;
     bool isOwnControl(HWND window) const;
     void writeBox(HWND box, std::u16string_view text);
+    // FormView: a box is an EDIT control, an option a radio BUTTON.
+    std::u16string boxText(Control box) const override;
+    void writeBoxText(Control box, std::u16string_view text) override;
+    void selectBoxText(Control box, int start, int length) override;
+    bool isOptionChosen(Control option) const override;
+    void chooseOption(Control option) override;
     // The screen color pick's keys, and the key that starts it; true when
     // the message was the pick's.
     bool pickMessage(const MSG& msg);

@@ -277,26 +277,14 @@ void MainWindow::setClientSizeTwips(float width, float height) {
 void MainWindow::fitFont() {
     // The layouts' sizes were made for a smaller default font than many
     // desktops have; the font is made to fit them, never the other way.
-    const TwipsPerPixel factors{twipsPerPixelX_, twipsPerPixelY_};
     std::vector<TextNeed> needs;
-    for (std::int16_t index = 1; index <= kLayoutCount; ++index) {
-        const Layout& layout = LayoutFor(index);
-        for (const ControlPlacement& place : layout.controls) {
-            const ControlSpec& spec = SpecOf(place.control);
-            const PixelRect own = PixelsOf(place, factors);
-            TextNeed need{QString(), TextRoom(*control(place.control),
-                                              QRect(own.left, own.top, own.width, own.height),
-                                              CoveredFrom(layout, place.control, factors))};
-            if (spec.kind == ControlKind::box) {
-                need.maxCharacters = spec.widestCharacters;
-                need.hexDigits = spec.hexDigits;
-            } else if (!place.caption.empty()) {
-                need.text = ToQString(place.caption);
-            } else {
-                continue;
-            }
-            needs.push_back(std::move(need));
-        }
+    for (const TextPlace& place : TextPlaces({twipsPerPixelX_, twipsPerPixelY_})) {
+        const PixelRect& own = place.rect;
+        needs.push_back(
+            {place.caption.empty() ? QString() : ToQString(place.caption),
+             TextRoom(*control(place.control), QRect(own.left, own.top, own.width, own.height),
+                      place.coveredFrom),
+             place.widestCharacters, place.hexDigits});
     }
     const QFont fitted = FittingFont(font(), needs);
     if (fitted != font()) {

@@ -76,13 +76,6 @@ class MainWindow : public QWidget, public FormView, public StartupWindow {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // FormView
-    std::u16string boxText(Control box) const override;
-    void writeBoxText(Control box, std::u16string_view text) override;
-    void selectBoxText(Control box, int start, int length) override;
-    bool isOptionChosen(Control option) const override;
-    void chooseOption(Control option) override;
-
   private:
     void createControls();
     void createMenu();
@@ -93,6 +86,12 @@ class MainWindow : public QWidget, public FormView, public StartupWindow {
     QRadioButton* option(Control which) const;
     QLabel* swatch() const;
     SeparatorLine* separatorLine() const;
+    // FormView: a box is an EditorBox, an option a QRadioButton.
+    std::u16string boxText(Control box) const override;
+    void writeBoxText(Control box, std::u16string_view text) override;
+    void selectBoxText(Control box, int start, int length) override;
+    bool isOptionChosen(Control option) const override;
+    void chooseOption(Control option) override;
     // The default font, made smaller where a caption or the widest text of a
     // box would not fit its control in one of the layouts.
     void fitFont();
