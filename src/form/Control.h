@@ -89,11 +89,11 @@ constexpr int ComponentIndexOf(Control control) {
 }
 
 // The order Tab moves the focus in; the controls not in it take no focus.
-inline constexpr std::array<Control, 10> kTabOrder = {
-    Control::rgbOption,       Control::componentBox0,    Control::componentBox1,
-    Control::componentBox2,   Control::hexOption,        Control::hexBox,
-    Control::getFillButton,   Control::getOutlineButton, Control::setFillButton,
-    Control::setOutlineButton};
+inline constexpr std::array kTabOrder = {Control::rgbOption,     Control::componentBox0,
+                                         Control::componentBox1, Control::componentBox2,
+                                         Control::hexOption,     Control::hexBox,
+                                         Control::getFillButton, Control::getOutlineButton,
+                                         Control::setFillButton, Control::setOutlineButton};
 
 // Where controls overlap, a later one lies in front of an earlier one.
 inline constexpr std::array<Control, kControlCount> kBackToFront = {
