@@ -656,13 +656,9 @@ void MainWindow::pasteInto(HWND box) {
 
 void MainWindow::ToggleOnTop() {
     const bool checked = (GetMenuState(optionsMenu_, kMenuOnTop, MF_BYCOMMAND) & MF_CHECKED) != 0;
-    if (checked) {
-        ClearOnTop(windowHandle());
-        CheckMenuItem(optionsMenu_, kMenuOnTop, MF_BYCOMMAND | MF_UNCHECKED);
-    } else {
-        tintwick::SetOnTop(windowHandle());
-        CheckMenuItem(optionsMenu_, kMenuOnTop, MF_BYCOMMAND | MF_CHECKED);
-    }
+    CheckMenuItem(
+        optionsMenu_, kMenuOnTop,
+        MF_BYCOMMAND | (ToggledOnTop(checked, windowHandle()) ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void MainWindow::placeTwips(HWND control, float left, float top, float width, float height) {

@@ -329,13 +329,7 @@ void MainWindow::ApplyLayout(std::int16_t index) {
 
 void MainWindow::ToggleOnTop() {
     QAction* item = menuItems_[static_cast<std::size_t>(MenuItem::onTop)];
-    if (item->isChecked()) {
-        ClearOnTop(windowHandle());
-        item->setChecked(false);
-    } else {
-        SetOnTop(windowHandle());
-        item->setChecked(true);
-    }
+    item->setChecked(ToggledOnTop(item->isChecked(), windowHandle()));
 }
 
 void MainWindow::setCaption(std::u16string_view caption) {
