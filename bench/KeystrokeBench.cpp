@@ -10,7 +10,7 @@
 
 namespace {
 
-tintwick::MainWindow* form = nullptr;
+tintwick::qt::MainWindow* form = nullptr;
 
 void TypeDigitInRgbMode(benchmark::State& state) {
     auto* box = form->findChild<QLineEdit*>(QStringLiteral("componentBox1"));
@@ -53,7 +53,7 @@ BENCHMARK(TypeDigitInHexMode)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    tintwick::MainWindow window;
+    tintwick::qt::MainWindow window;
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window)) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-tintwick::MainWindow* form = nullptr;
+tintwick::qt::MainWindow* form = nullptr;
 QWidget* target = nullptr;
 xcb_connection_t* connection = nullptr;
 int paints = 0;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     connection = x11->connection();
-    tintwick::MainWindow window;
+    tintwick::qt::MainWindow window;
     window.move(0, 0);
     window.show();
     TwoColours colours;

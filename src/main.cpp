@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     // when a Get or Set button is first pressed. It outlives the window.
     tintwick::DeferredClassFactory drawingApplication(
         [] { return std::make_unique<tintwick::BusClassFactory>(); });
-    tintwick::MainWindow form;
+    tintwick::qt::MainWindow form;
     form.setClassFactory(drawingApplication);
     // A window that was never shown does not end the event loop when it is
     // closed, so the loop is entered only when the window is shown.

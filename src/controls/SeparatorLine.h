@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "controls/SeparatorTwips.h"
 #include "controls/TwipsPerPixel.h"
+#include "form/SeparatorTwips.h"
 
 namespace tintwick {
 

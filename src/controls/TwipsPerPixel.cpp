@@ -3,21 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 namespace tintwick {
-
-namespace {
-
-constexpr float kTwipsPerInch = 1440.0f;
-constexpr float kDefaultTwipsPerPixel = 15.0f;  // 96 dots per inch
-
-float FactorFor(qreal dotsPerInch) {
-    const float factor = kTwipsPerInch / static_cast<float>(dotsPerInch);
-    return std::isfinite(factor) && factor > 0.0f ? factor : kDefaultTwipsPerPixel;
-}
-
-}  // namespace
 
 TwipsPerPixel ScreenTwipsPerPixel(const QWidget* widget) {
     const QScreen* screen = widget != nullptr ? widget->screen() : nullptr;
@@ -25,9 +12,11 @@ TwipsPerPixel ScreenTwipsPerPixel(const QWidget* widget) {
         screen = QGuiApplication::primaryScreen();
     }
     if (screen == nullptr) {
-        return {kDefaultTwipsPerPixel, kDefaultTwipsPerPixel};
+        const float factor = TwipsPerPixelAt(0.0f);
+        return {factor, factor};
     }
-    return {FactorFor(screen->logicalDotsPerInchX()), FactorFor(screen->logicalDotsPerInchY())};
+    return {TwipsPerPixelAt(static_cast<float>(screen->logicalDotsPerInchX())),
+            TwipsPerPixelAt(static_cast<float>(screen->logicalDotsPerInchY()))};
 }
 
 }  // namespace tintwick

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace tintwick {
+namespace tintwick::win32 {
 namespace {
 
 SIZE Extent(HDC dc, std::u16string_view text) {
@@ -112,4 +112,4 @@ HFONT CreateFontAtSize(const LOGFONTW& face, int pixelSize) {
     return CreateFontIndirectW(&sized);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "window/FittingSize.h"
+#include "form/FittingSize.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 
 // A GDI font measured as the window's controls draw it: selected into a
 // memory device context of the screen's. Deletes the font at the end when
@@ -39,4 +39,4 @@ class GdiFontMeasure : public FontMeasure {
 // negative LOGFONT height says), or null.
 HFONT CreateFontAtSize(const LOGFONTW& face, int pixelSize);
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -8,23 +8,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "automation/UnreachableClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
+#include "form/Layouts.h"
+#include "form/OnTop.h"
+#include "form/OptionsMenu.h"
+#include "form/Twips.h"
 #include "text/CaretAfterRewrite.h"
 #include "text/PastedText.h"
 #include "text/WideText.h"
 #include "win32/GdiFontMeasure.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
-#include "win32/Twips.h"
 #include "win32/WindowDpi.h"
-#include "window/Layouts.h"
-#include "window/OnTop.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TintwickMainWindow";
@@ -33,26 +35,42 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int kIconResource = 1;
 
-// Control identifiers; 1 and 2 are left to the dialog keys' IDOK and IDCANCEL.
-enum ControlId : int {
-    kIdOptRgb = 100,
-    kIdTxtC0,
-    kIdTxtC1,
-    kIdTxtC2,
-    kIdOptHex,
-    kIdTxtHex,
-    kIdGetPaint,
-    kIdGetPaper,
-    kIdSetPaint,
-    kIdSetPaper,
-    kIdSwatch,
-    kIdLabel1,
-    kIdLabel2,
-};
-enum MenuId : int {
-    kMenuOnTop = 200,
-    kMenuView1 = 201,  // 201 to 203: the layouts 1 to 3
-};
+// Control identifiers, by which the dialog keys and the window's probes
+// find the controls; 1 and 2 are left to the dialog keys' IDOK and IDCANCEL.
+// The separator line, a window of its own class, has none.
+constexpr std::pair<Control, int> kControlIds[] = {
+    {Control::rgbOption, 100},     {Control::componentBox0, 101},
+    {Control::componentBox1, 102}, {Control::componentBox2, 103},
+    {Control::hexOption, 104},     {Control::hexBox, 105},
+    {Control::getFillButton, 106}, {Control::getOutlineButton, 107},
+    {Control::setFillButton, 108}, {Control::setOutlineButton, 109},
+    {Control::swatch, 110},        {Control::setRowLabel, 111},
+    {Control::getRowLabel, 112}};
+
+int ControlId(Control control) {
+    for (const auto& [which, id] : kControlIds) {
+        if (which == control) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+// The control of an identifier; Control::count for none.
+Control ControlOfId(int id) {
+    for (const auto& [which, known] : kControlIds) {
+        if (known == id) {
+            return which;
+        }
+    }
+    return Control::count;
+}
+
+// The options menu's items: the on-top item 200, the layouts 201 to 203.
+constexpr int kMenuOnTop = 200;
+UINT MenuId(const MenuItemSpec& item) {
+    return static_cast<UINT>(kMenuOnTop + item.layout);
+}
 
 // Below this a text is no longer legible, fitting or not.
 constexpr int kSmallestPixelSize = 6;
@@ -143,7 +161,7 @@ MainWindow::MainWindow() {
         return;
     }
     dpi_ = WindowDpi(hwnd_);
-    twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
+    twipsPerPixelX_ = TwipsPerPixelAt(static_cast<float>(dpi_));
     twipsPerPixelY_ = twipsPerPixelX_;
     createControls();
     createMenu();
@@ -178,44 +196,83 @@ void MainWindow::setClassFactory(ClassFactory& factory) {
     exchange_ = std::make_unique<ColorExchange>(factory, editor_);
 }
 
+HWND MainWindow::createControl(const ControlSpec& spec) {
+    if (spec.kind == ControlKind::separator) {
+        separatorLine_ = std::make_unique<SeparatorLine>(hwnd_, twipsPerPixelX_, twipsPerPixelY_);
+        return separatorLine_->handle();
+    }
+    const wchar_t* windowClass = L"BUTTON";
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    switch (spec.kind) {
+        case ControlKind::button:
+            style = BS_PUSHBUTTON;
+            break;
+        case ControlKind::option:
+            style = BS_AUTORADIOBUTTON;
+            break;
+        case ControlKind::box:
+            windowClass = L"EDIT";
+            exStyle = WS_EX_CLIENTEDGE;
+            style = (spec.alignRight ? ES_RIGHT : ES_LEFT) | ES_AUTOHSCROLL;
+            break;
+        case ControlKind::label:
+            windowClass = L"STATIC";
+            style = SS_LEFTNOWORDWRAP;
+            break;
+        case ControlKind::swatch:
+            windowClass = L"STATIC";
+            style = SS_NOTIFY | WS_BORDER;
+            break;
+        case ControlKind::separator:
+            break;
+    }
+    if (std::find(kTabOrder.begin(), kTabOrder.end(), spec.control) != kTabOrder.end()) {
+        style |= WS_TABSTOP;
+    }
+    // The arrow keys move within a group: the color's controls, the buttons.
+    if (spec.control == kTabOrder.front() || spec.control == Control::getFillButton) {
+        style |= WS_GROUP;
+    }
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, ToWide(spec.initialText).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
+        0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(spec.control))),
+        GetModuleHandleW(nullptr), nullptr);
+    if (spec.kind == ControlKind::box) {
+        // 0: as much as the box can hold.
+        SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+    }
+    return control;
+}
+
 void MainWindow::createControls() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    const auto make = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
-                          int id) {
-        HWND control =
-            CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        return control;
-    };
     // Created in Tab order: the dialog keys move the focus along the order
     // of creation. Where rectangles overlap, clipToStackingOrder decides who
     // is in front.
-    rgbOption_ = make(0, L"BUTTON", L"RGB", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, kIdOptRgb);
-    for (int i = 0; i < 3; ++i) {
-        componentBoxes_[i] = make(WS_EX_CLIENTEDGE, L"EDIT", L"255",
-                                  ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, kIdTxtC0 + i);
-        SendMessageW(componentBoxes_[i], EM_LIMITTEXT, 3, 0);
+    std::array<bool, kControlCount> created{};
+    const auto create = [&](Control which) {
+        if (!created[IndexOf(which)]) {
+            controls_[IndexOf(which)] = createControl(SpecOf(which));
+            created[IndexOf(which)] = true;
+        }
+    };
+    for (Control which : kTabOrder) {
+        create(which);
     }
-    hexOption_ = make(0, L"BUTTON", L"Hex", BS_AUTORADIOBUTTON | WS_TABSTOP, kIdOptHex);
-    hexBox_ = make(WS_EX_CLIENTEDGE, L"EDIT", L"FFFFFF", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP,
-                   kIdTxtHex);
-    SendMessageW(hexBox_, EM_LIMITTEXT, 0, 0);  // as much as the box can hold
-    getFillButton_ =
-        make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdGetPaint);
-    getOutlineButton_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdGetPaper);
-    setFillButton_ = make(0, L"BUTTON", L"Fill", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaint);
-    setOutlineButton_ = make(0, L"BUTTON", L"Outline", BS_PUSHBUTTON | WS_TABSTOP, kIdSetPaper);
-    swatch_ = make(0, L"STATIC", L"", SS_NOTIFY | WS_BORDER, kIdSwatch);
-    getRowLabel_ = make(0, L"STATIC", L"Get Color:", SS_LEFTNOWORDWRAP, kIdLabel2);
-    setRowLabel_ = make(0, L"STATIC", L"Set Color:", SS_LEFTNOWORDWRAP, kIdLabel1);
-    separatorLine_ = std::make_unique<SeparatorLine>(hwnd_, twipsPerPixelX_, twipsPerPixelY_);
-    SendMessageW(rgbOption_, BM_SETCHECK, BST_CHECKED, 0);
+    for (Control which : kBackToFront) {
+        create(which);
+    }
+    chooseOption(Control::rgbOption);
 
-    for (HWND box : {componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexBox_}) {
-        SetWindowSubclass(box, &MainWindow::BoxProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    for (const ControlSpec& spec : kControls) {
+        if (spec.kind == ControlKind::box) {
+            SetWindowSubclass(control(spec.control), &MainWindow::BoxProc, 1,
+                              reinterpret_cast<DWORD_PTR>(this));
+        }
     }
-    SetWindowSubclass(swatch_, &MainWindow::SwatchProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    swatchPicker_ = std::make_unique<SwatchPickerWin>(swatch_, editor_);
+    SetWindowSubclass(control(Control::swatch), &MainWindow::SwatchProc, 1,
+                      reinterpret_cast<DWORD_PTR>(this));
+    swatchPicker_ = std::make_unique<SwatchPickerWin>(control(Control::swatch), editor_);
     addSwatchToolTip();
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
@@ -223,11 +280,14 @@ void MainWindow::createControls() {
 
 void MainWindow::createMenu() {
     optionsMenu_ = CreatePopupMenu();
-    AppendMenuW(optionsMenu_, MF_STRING | MF_CHECKED, kMenuOnTop, L"Always on Top");
-    AppendMenuW(optionsMenu_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(optionsMenu_, MF_STRING | MF_CHECKED, kMenuView1, L"Default Layout");
-    AppendMenuW(optionsMenu_, MF_STRING, kMenuView1 + 1, L"Wide Layout 1");
-    AppendMenuW(optionsMenu_, MF_STRING, kMenuView1 + 2, L"Wide Layout 2");
+    for (const MenuItemSpec& item : kMenuItems) {
+        if (item.caption.empty()) {
+            AppendMenuW(optionsMenu_, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenuW(optionsMenu_, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED),
+                        MenuId(item), ToWide(item.caption).c_str());
+        }
+    }
 }
 
 void MainWindow::show() {
@@ -285,7 +345,7 @@ void MainWindow::addSwatchToolTip() {
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(swatch_);
+    tool.uId = reinterpret_cast<UINT_PTR>(control(Control::swatch));
     tool.lpszText = text;
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -312,11 +372,12 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             handleCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == swatch_ && swatchPicker_ &&
+            if (reinterpret_cast<HWND>(lParam) == control(Control::swatch) && swatchPicker_ &&
                 swatchPicker_->previewBrush() != nullptr) {
                 return reinterpret_cast<LRESULT>(swatchPicker_->previewBrush());
             }
-            if (reinterpret_cast<HWND>(lParam) == swatch_ && swatchBrush_ != nullptr) {
+            if (reinterpret_cast<HWND>(lParam) == control(Control::swatch) &&
+                swatchBrush_ != nullptr) {
                 return reinterpret_cast<LRESULT>(swatchBrush_);
             }
             break;
@@ -371,38 +432,46 @@ void MainWindow::handleCommand(int id, int code) {
     if (!ready_) {
         return;
     }
-    if (id >= kIdTxtC0 && id <= kIdTxtC2) {
-        const int index = id - kIdTxtC0;
-        if (code == EN_CHANGE && writing_ != componentBoxes_[index]) {
-            editor_.componentChange(index);
+    if (id == kMenuOnTop) {
+        ToggleOnTop();
+        return;
+    }
+    for (const MenuItemSpec& item : kMenuItems) {
+        if (item.layout > 0 && static_cast<int>(MenuId(item)) == id) {
+            ApplyLayout(item.layout);
+            return;
+        }
+    }
+    // IDOK and IDCANCEL from the dialog keys are no control's, and do nothing.
+    const Control which = ControlOfId(id);
+    if (which == Control::count) {
+        return;
+    }
+    const int component = ComponentIndexOf(which);
+    if (component >= 0) {
+        if (code == EN_CHANGE && writing_ != control(which)) {
+            editor_.componentChange(component);
         }
         return;
     }
-    switch (id) {
-        case kIdTxtHex:
-            if (code == EN_CHANGE && writing_ != hexBox_) {
+    switch (which) {
+        case Control::hexBox:
+            if (code == EN_CHANGE && writing_ != control(which)) {
                 editor_.hexChange();
             }
             break;
-        case kIdGetPaint:
-        case kIdGetPaper:
-        case kIdSetPaint:
-        case kIdSetPaper:
+        case Control::getFillButton:
+        case Control::getOutlineButton:
+        case Control::setFillButton:
+        case Control::setOutlineButton:
             if (code == BN_CLICKED) {
-                exchangeClicked(id == kIdGetPaint || id == kIdSetPaint,
-                                id == kIdSetPaint || id == kIdSetPaper);
+                exchangeClicked(
+                    which == Control::getFillButton || which == Control::setFillButton,
+                    which == Control::setFillButton || which == Control::setOutlineButton);
             }
             break;
-        case kMenuOnTop:
-            ToggleOnTop();
-            break;
-        case kMenuView1:
-        case kMenuView1 + 1:
-        case kMenuView1 + 2:
-            ApplyLayout(static_cast<std::int16_t>(id - kMenuView1 + 1));
-            break;
         default:
-            break;  // IDOK and IDCANCEL from the dialog keys do nothing
+            break;
     }
 }
 
@@ -476,7 +545,8 @@ LRESULT MainWindow::handleBoxMessage(HWND box, UINT message, WPARAM wParam, LPAR
         }
         case WM_KILLFOCUS: {
             const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
-            if (ready_ && box == hexBox_ && isOwnControl(reinterpret_cast<HWND>(wParam))) {
+            if (ready_ && box == control(Control::hexBox) &&
+                isOwnControl(reinterpret_cast<HWND>(wParam))) {
                 editor_.hexLostFocus();
             }
             return result;
@@ -563,7 +633,7 @@ void MainWindow::popUpOptionsMenu(int x, int y) {
 
 void MainWindow::popUpOptionsAtSwatch() {
     RECT swatch{};
-    GetWindowRect(swatch_, &swatch);
+    GetWindowRect(control(Control::swatch), &swatch);
     popUpOptionsMenu((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2);
 }
 
@@ -586,13 +656,9 @@ void MainWindow::pasteInto(HWND box) {
 
 void MainWindow::ToggleOnTop() {
     const bool checked = (GetMenuState(optionsMenu_, kMenuOnTop, MF_BYCOMMAND) & MF_CHECKED) != 0;
-    if (checked) {
-        ClearOnTop(windowHandle());
-        CheckMenuItem(optionsMenu_, kMenuOnTop, MF_BYCOMMAND | MF_UNCHECKED);
-    } else {
-        tintwick::SetOnTop(windowHandle());
-        CheckMenuItem(optionsMenu_, kMenuOnTop, MF_BYCOMMAND | MF_CHECKED);
-    }
+    CheckMenuItem(
+        optionsMenu_, kMenuOnTop,
+        MF_BYCOMMAND | (ToggledOnTop(checked, windowHandle()) ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void MainWindow::placeTwips(HWND control, float left, float top, float width, float height) {
@@ -606,24 +672,6 @@ void MainWindow::setClientSizeTwips(float width, float height) {
     AdjustWindowRectForDpi(outer, kWindowStyle, kWindowExStyle, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HWND MainWindow::control(LayoutControl which) const {
-    HWND const controls[kLayoutControlCount] = {getFillButton_,
-                                                getOutlineButton_,
-                                                setFillButton_,
-                                                setOutlineButton_,
-                                                setRowLabel_,
-                                                getRowLabel_,
-                                                swatch_,
-                                                hexOption_,
-                                                rgbOption_,
-                                                componentBoxes_[0],
-                                                componentBoxes_[1],
-                                                componentBoxes_[2],
-                                                hexBox_,
-                                                separatorLine_->handle()};
-    return controls[static_cast<int>(which)];
 }
 
 void MainWindow::fitFont() {
@@ -669,8 +717,11 @@ void MainWindow::useFont(HFONT font) {
     // The boxes are narrow: without margins of their own (the platform
     // keeps a pixel off the edge) six hex digits fit in a legible size. A
     // new font sets a box's margins anew, so they follow it.
-    for (HWND box : {componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexBox_}) {
-        SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+    for (const ControlSpec& spec : kControls) {
+        if (spec.kind == ControlKind::box) {
+            SendMessageW(control(spec.control), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(0, 0));
+        }
     }
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (font_ != nullptr) {
@@ -689,9 +740,9 @@ std::vector<FitNeed> MainWindow::textNeeds() const {
     // to them off its text, the same for every width: read from a placed
     // box. One more pixel for the caret behind the text.
     RECT box{};
-    GetWindowRect(hexBox_, &box);
+    GetWindowRect(control(Control::hexBox), &box);
     RECT format{};
-    SendMessageW(hexBox_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    SendMessageW(control(Control::hexBox), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     int boxInset = (box.right - box.left) - (format.right - format.left);
     if (box.right <= box.left || format.right <= format.left || boxInset < 0) {
         boxInset = 2 * boxEdge + 2;  // a pixel off each edge
@@ -699,68 +750,42 @@ std::vector<FitNeed> MainWindow::textNeeds() const {
     constexpr int kCaretWidth = 1;
     const int buttonFrame = scaled(3);
     const int radioIndent = scaled(17);
-    const auto stack = frontToBack();
     std::vector<FitNeed> needs;
-    for (std::int16_t index = 1; index <= 3; ++index) {
-        const Layout& layout = LayoutFor(index);
-        const auto pixels = [this](const ControlPlacement& place) {
-            const int left = TwipsToPixels(place.left, twipsPerPixelX_);
-            const int top = TwipsToPixels(place.top, twipsPerPixelY_);
-            return RECT{left, top, left + TwipsToPixels(place.width, twipsPerPixelX_),
-                        top + TwipsToPixels(place.height, twipsPerPixelY_)};
-        };
-        const auto rectOf = [&](HWND hwnd) {
-            for (const ControlPlacement& place : layout.controls) {
-                if (control(place.control) == hwnd) {
-                    return pixels(place);
-                }
-            }
-            return RECT{};
-        };
-        for (const ControlPlacement& place : layout.controls) {
-            HWND const own = control(place.control);
-            const RECT rect = pixels(place);
-            // Cut where a control in front reaches over it from the right,
-            // with a pixel of space before it.
-            int right = rect.right;
-            for (HWND front : stack) {
-                if (front == own) {
-                    break;
-                }
-                const RECT other = rectOf(front);
-                RECT shared;
-                if (IntersectRect(&shared, &rect, &other) && other.left > rect.left) {
-                    right = std::min(right, static_cast<int>(other.left) - 1);
-                }
-            }
-            FitNeed need;
-            need.roomWidth = right - rect.left;
-            need.roomHeight = rect.bottom - rect.top;
-            if (own == hexBox_ || componentIndexOf(own) >= 0) {
-                need.maxCharacters = own == hexBox_ ? 6 : 3;
-                need.hexDigits = own == hexBox_;
+    for (const TextPlace& place : TextPlaces({twipsPerPixelX_, twipsPerPixelY_})) {
+        const PixelRect& rect = place.rect;
+        // Cut where a control in front reaches over it from the right, with
+        // a pixel of space before it.
+        const int right =
+            place.coveredFrom >= 0 ? std::min(rect.right(), place.coveredFrom - 1) : rect.right();
+        FitNeed need;
+        need.text = std::u16string(place.caption);
+        need.roomWidth = right - rect.left;
+        need.roomHeight = rect.height;
+        need.maxCharacters = place.widestCharacters;
+        need.hexDigits = place.hexDigits;
+        switch (SpecOf(place.control).kind) {
+            case ControlKind::box:
                 need.roomWidth -= boxInset + kCaretWidth;
                 need.roomHeight -= 2 * boxEdge;
-            } else if (place.caption.empty()) {
-                continue;
-            } else {
-                need.text = std::u16string(place.caption);
-                if (own == rgbOption_ || own == hexOption_) {
-                    need.roomWidth -= radioIndent;
-                } else if (own != getRowLabel_ && own != setRowLabel_) {
-                    need.roomWidth -= 2 * buttonFrame;
-                    need.roomHeight -= 2 * buttonFrame;
-                }
-            }
-            needs.push_back(std::move(need));
+                break;
+            case ControlKind::option:
+                need.roomWidth -= radioIndent;
+                break;
+            case ControlKind::button:
+                need.roomWidth -= 2 * buttonFrame;
+                need.roomHeight -= 2 * buttonFrame;
+                break;
+            default:
+                break;
         }
+        needs.push_back(std::move(need));
     }
     return needs;
 }
 
 void MainWindow::useResolution(UINT dpi) {
     dpi_ = dpi > 0 ? dpi : SystemDpi();
-    twipsPerPixelX_ = TwipsPerPixelAt(dpi_);
+    twipsPerPixelX_ = TwipsPerPixelAt(static_cast<float>(dpi_));
     twipsPerPixelY_ = twipsPerPixelX_;
     separatorLine_->setFactors(twipsPerPixelX_, twipsPerPixelY_);
     ApplyLayout(layout_);
@@ -776,7 +801,7 @@ void MainWindow::ApplyLayout(std::int16_t index) {
         if (!place.caption.empty()) {
             SetWindowTextW(control, ToWide(place.caption).c_str());
         }
-        if (place.control == LayoutControl::separatorLine) {
+        if (place.control == Control::separatorLine) {
             // Place and size as one change, so that the separator ends with
             // the layout's values rather than a stub of its old thickness.
             separatorLine_->setGeometryTwips(place.left, place.top, place.width, place.height);
@@ -786,28 +811,13 @@ void MainWindow::ApplyLayout(std::int16_t index) {
         ShowWindow(control, SW_SHOWNA);
     }
     clipToStackingOrder();
-    for (int i = 1; i <= 3; ++i) {
-        CheckMenuItem(optionsMenu_, static_cast<UINT>(kMenuView1 + i - 1),
-                      MF_BYCOMMAND | (i == layout_ ? MF_CHECKED : MF_UNCHECKED));
+    for (const MenuItemSpec& item : kMenuItems) {
+        if (item.layout > 0) {
+            CheckMenuItem(optionsMenu_, MenuId(item),
+                          MF_BYCOMMAND | (item.layout == layout_ ? MF_CHECKED : MF_UNCHECKED));
+        }
     }
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-std::array<HWND, MainWindow::kStackedControls> MainWindow::frontToBack() const {
-    return {separatorLine_->handle(),
-            getOutlineButton_,
-            getFillButton_,
-            setOutlineButton_,
-            setFillButton_,
-            hexBox_,
-            componentBoxes_[2],
-            componentBoxes_[1],
-            componentBoxes_[0],
-            hexOption_,
-            rgbOption_,
-            swatch_,
-            getRowLabel_,
-            setRowLabel_};
 }
 
 void MainWindow::clipToStackingOrder() {
@@ -816,25 +826,22 @@ void MainWindow::clipToStackingOrder() {
     // they end where their neighbour begins. (A region would do as well,
     // but the controls repaint through a plain device context, which wine
     // does not clip to the region.)
-    const std::pair<HWND, HWND> reachUnder[] = {{rgbOption_, componentBoxes_[0]},
-                                                {hexOption_, hexBox_},
-                                                {getRowLabel_, getFillButton_},
-                                                {setRowLabel_, setFillButton_}};
-    for (const auto& [option, box] : reachUnder) {
-        RECT optionRect{};
-        RECT boxRect{};
-        GetWindowRect(option, &optionRect);
-        GetWindowRect(box, &boxRect);
-        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&optionRect), 2);
-        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&boxRect), 2);
-        RECT shared;
-        if (IntersectRect(&shared, &optionRect, &boxRect) && optionRect.left < boxRect.left) {
-            MoveWindow(option, optionRect.left, optionRect.top, boxRect.left - optionRect.left,
-                       optionRect.bottom - optionRect.top, TRUE);
+    const TwipsPerPixel factors{twipsPerPixelX_, twipsPerPixelY_};
+    const Layout& layout = LayoutFor(layout_);
+    for (const ControlPlacement& place : layout.controls) {
+        const ControlKind kind = SpecOf(place.control).kind;
+        const int cover = CoveredFrom(layout, place.control, factors);
+        if ((kind == ControlKind::option || kind == ControlKind::label) && cover >= 0) {
+            const PixelRect rect = PixelsOf(place, factors);
+            MoveWindow(control(place.control), rect.left, rect.top, cover - rect.left, rect.height,
+                       TRUE);
         }
     }
-    const auto stack = frontToBack();
-    RECT rects[std::size(stack)];
+    // Front to back.
+    std::array<HWND, kControlCount> stack{};
+    std::transform(kBackToFront.rbegin(), kBackToFront.rend(), stack.begin(),
+                   [this](Control which) { return control(which); });
+    RECT rects[kControlCount];
     for (std::size_t i = 0; i < std::size(stack); ++i) {
         GetWindowRect(stack[i], &rects[i]);
         MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rects[i]), 2);
@@ -902,7 +909,7 @@ void MainWindow::closeWindow() {
 
 int MainWindow::componentIndexOf(HWND box) const {
     for (int i = 0; i < 3; ++i) {
-        if (componentBoxes_[i] == box) {
+        if (control(kComponentBoxes[i]) == box) {
             return i;
         }
     }
@@ -945,28 +952,16 @@ void MainWindow::writeBox(HWND box, std::u16string_view text) {
     }
 }
 
-std::u16string MainWindow::componentText(int index) const {
-    return WindowText(componentBoxes_[index]);
+std::u16string MainWindow::boxText(Control box) const {
+    return WindowText(control(box));
 }
 
-void MainWindow::setComponentText(int index, std::u16string_view text) {
-    writeBox(componentBoxes_[index], text);
+void MainWindow::writeBoxText(Control box, std::u16string_view text) {
+    writeBox(control(box), text);
 }
 
-void MainWindow::selectComponentText(int index, int start, int length) {
-    SendMessageW(componentBoxes_[index], EM_SETSEL, start, start + length);
-}
-
-std::u16string MainWindow::hexText() const {
-    return WindowText(hexBox_);
-}
-
-void MainWindow::setHexText(std::u16string_view text) {
-    writeBox(hexBox_, text);
-}
-
-void MainWindow::selectHexText(int start, int length) {
-    SendMessageW(hexBox_, EM_SETSEL, start, start + length);
+void MainWindow::selectBoxText(Control box, int start, int length) {
+    SendMessageW(control(box), EM_SETSEL, start, start + length);
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
@@ -979,25 +974,25 @@ void MainWindow::setSwatchColor(std::uint32_t colorValue) {
         DeleteObject(swatchBrush_);
     }
     swatchBrush_ = brush;
-    InvalidateRect(swatch_, nullptr, TRUE);
+    InvalidateRect(control(Control::swatch), nullptr, TRUE);
 }
 
-bool MainWindow::isRgbMode() const {
-    return SendMessageW(rgbOption_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool MainWindow::isOptionChosen(Control option) const {
+    return SendMessageW(control(option), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void MainWindow::selectRgbMode() {
-    SendMessageW(rgbOption_, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(hexOption_, BM_SETCHECK, BST_UNCHECKED, 0);
-}
-
-void MainWindow::selectHexMode() {
-    SendMessageW(hexOption_, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(rgbOption_, BM_SETCHECK, BST_UNCHECKED, 0);
+void MainWindow::chooseOption(Control option) {
+    // A check set from code clears no other option by itself.
+    for (const ControlSpec& spec : kControls) {
+        if (spec.kind == ControlKind::option) {
+            SendMessageW(control(spec.control), BM_SETCHECK,
+                         spec.control == option ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+    }
 }
 
 void MainWindow::showInvalidHexMessage(std::u16string_view text) {
     MessageBoxW(hwnd_, ToWide(text).c_str(), kTitle, MB_OK);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

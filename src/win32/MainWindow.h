@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "editor/ColorEditor.h"
-#include "editor/EditorView.h"
+#include "form/Control.h"
+#include "form/FittingSize.h"
+#include "form/FormView.h"
 #include "startup/StartupWindow.h"
-#include "window/FittingSize.h"
-#include "window/Layouts.h"
 
 namespace tintwick {
 
 class ClassFactory;
 class ColorExchange;
+
+}  // namespace tintwick
+
+namespace tintwick::win32 {
+
 class SeparatorLine;
 class SwatchPickerWin;
 
@@ -28,7 +33,7 @@ class SwatchPickerWin;
 // Texts written from code raise the box's change handler at once and only
 // when the text really changes; the focus handlers run only for moves
 // between the window's own controls.
-class MainWindow : public EditorView, public StartupWindow {
+class MainWindow : public FormView, public StartupWindow {
   public:
     // Creates the window hidden, in the first layout.
     MainWindow();
@@ -65,16 +70,7 @@ class MainWindow : public EditorView, public StartupWindow {
     void closeWindow() override;
 
     // EditorView
-    std::u16string componentText(int index) const override;
-    void setComponentText(int index, std::u16string_view text) override;
-    void selectComponentText(int index, int start, int length) override;
-    std::u16string hexText() const override;
-    void setHexText(std::u16string_view text) override;
-    void selectHexText(int start, int length) override;
     void setSwatchColor(std::uint32_t colorValue) override;
-    bool isRgbMode() const override;
-    void selectRgbMode() override;
-    void selectHexMode() override;
     void showInvalidHexMessage(std::u16string_view text) override;
 
   private:
@@ -96,7 +92,8 @@ class MainWindow : public EditorView, public StartupWindow {
     void pasteInto(HWND box);
     void handleCommand(int id, int code);
     void exchangeClicked(bool isFill, bool isSet);
-    HWND control(LayoutControl which) const;
+    HWND createControl(const ControlSpec& spec);
+    HWND control(Control which) const { return controls_[IndexOf(which)]; }
     // Converts at a new resolution and lays the window out again.
     void useResolution(UINT dpi);
     // Gives every control the system's font at the window's resolution, or
@@ -111,12 +108,16 @@ class MainWindow : public EditorView, public StartupWindow {
     // Where controls overlap, the one in front keeps the shared part: each
     // control's visible and clickable region leaves out its front neighbours.
     void clipToStackingOrder();
-    static constexpr std::size_t kStackedControls = 14;
-    std::array<HWND, kStackedControls> frontToBack() const;
     void moveOuterEdge(const int* left, const int* top);
     int componentIndexOf(HWND box) const;
     bool isOwnControl(HWND window) const;
     void writeBox(HWND box, std::u16string_view text);
+    // FormView: a box is an EDIT control, an option a radio BUTTON.
+    std::u16string boxText(Control box) const override;
+    void writeBoxText(Control box, std::u16string_view text) override;
+    void selectBoxText(Control box, int start, int length) override;
+    bool isOptionChosen(Control option) const override;
+    void chooseOption(Control option) override;
     // The screen color pick's keys, and the key that starts it; true when
     // the message was the pick's.
     bool pickMessage(const MSG& msg);
@@ -131,17 +132,7 @@ class MainWindow : public EditorView, public StartupWindow {
     std::unique_ptr<ClassFactory> defaultFactory_;
     std::unique_ptr<ColorExchange> exchange_;
 
-    HWND swatch_ = nullptr;
-    HWND rgbOption_ = nullptr;
-    HWND hexOption_ = nullptr;
-    std::array<HWND, 3> componentBoxes_{};
-    HWND hexBox_ = nullptr;
-    HWND setRowLabel_ = nullptr;
-    HWND getRowLabel_ = nullptr;
-    HWND getFillButton_ = nullptr;
-    HWND getOutlineButton_ = nullptr;
-    HWND setFillButton_ = nullptr;
-    HWND setOutlineButton_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};  // indexed by Control
     std::unique_ptr<SeparatorLine> separatorLine_;
     HMENU optionsMenu_ = nullptr;
     HBRUSH swatchBrush_ = nullptr;
@@ -160,4 +151,4 @@ class MainWindow : public EditorView, public StartupWindow {
     bool ready_ = false;
 };
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

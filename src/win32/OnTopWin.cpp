@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "window/OnTop.h"
+#include "form/OnTop.h"
 
 namespace tintwick {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "window/ScreenPixelReader.h"
+#include "form/ScreenPixelReader.h"
 
 // On Windows the program reads the screen itself: the pixel of the screen's
 // device context under the cursor.

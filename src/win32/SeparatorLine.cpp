@@ -1,6 +1,6 @@
 #include "win32/SeparatorLine.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TintwickSeparatorLine";
@@ -124,4 +124,4 @@ void SeparatorLine::paintFromBitmap() {
     EndPaint(hwnd_, &paint);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "controls/SeparatorTwips.h"
+#include "form/SeparatorTwips.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 
 // The etched separator as a window class of its own: a one-pixel line in the
 // button-shadow color on the button-highlight color, kept two screen pixels
@@ -56,4 +56,4 @@ class SeparatorLine : public SeparatorTwips {
     int bitmapHeight_ = 0;
 };
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

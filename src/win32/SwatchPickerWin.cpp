@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tintwick {
+namespace tintwick::win32 {
 namespace {
 
 // Shift with an arrow key jumps this far, for crossing the screen quickly.
@@ -162,4 +162,4 @@ PickerPoint SwatchPickerWin::pointerPosition() const {
     return CursorPoint();
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "exchange/ExchangeEditor.h"
-#include "window/PickerView.h"
-#include "window/ScreenColorPicker.h"
-#include "window/ScreenPixelReader.h"
+#include "form/PickerView.h"
+#include "form/ScreenColorPicker.h"
+#include "form/ScreenPixelReader.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 
 // The screen color pick on the Win32 window's swatch: turns the swatch's
 // left button and the pick's keys into the picker's events, and shows the
@@ -58,4 +58,4 @@ class SwatchPickerWin final : public PickerView {
     bool buttonCancelled_ = false;
 };
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

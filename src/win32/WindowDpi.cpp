@@ -1,6 +1,6 @@
 #include "win32/WindowDpi.h"
 
-namespace tintwick {
+namespace tintwick::win32 {
 namespace {
 
 constexpr UINT kDefaultDpi = 96;
@@ -51,4 +51,4 @@ void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

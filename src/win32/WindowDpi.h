@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace tintwick {
+namespace tintwick::win32 {
 
 // The resolution handling of the systems after Windows 7, looked up at run
 // time so that the program still starts there; where a call is missing, the
@@ -18,4 +18,4 @@ UINT SystemDpi();
 // `dpi`.
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
 
-}  // namespace tintwick
+}  // namespace tintwick::win32

@@ -20,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     tintwick::DeferredClassFactory drawingApplication(
         [] { return std::make_unique<tintwick::ComClassFactory>(); });
 
-    tintwick::MainWindow window;
+    tintwick::win32::MainWindow window;
     if (window.handle() == nullptr) {
         return 1;
     }

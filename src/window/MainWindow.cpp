@@ -17,17 +17,18 @@
 #include "controls/TwipsPerPixel.h"
 #include "exchange/ColorExchange.h"
 #include "exchange/ExchangeFailureMessage.h"
+#include "form/Layouts.h"
+#include "form/OnTop.h"
+#include "form/OptionsMenu.h"
 #include "window/AppIcon.h"
 #include "window/BusyCursor.h"
 #include "window/EditorBox.h"
-#include "window/Layouts.h"
 #include "window/MessageBox.h"
-#include "window/OnTop.h"
 #include "window/OuterEdgePlacement.h"
 #include "window/SwatchPicker.h"
 #include "window/TextFit.h"
 
-namespace tintwick {
+namespace tintwick::qt {
 namespace {
 
 QString ToQString(std::u16string_view text) {
@@ -126,120 +127,141 @@ void MainWindow::exchangeClicked(bool isFill, bool isSet) {
 
 MainWindow::~MainWindow() = default;
 
+QWidget* MainWindow::createControl(const ControlSpec& spec) {
+    switch (spec.kind) {
+        case ControlKind::label:
+            return new QLabel(this);
+        case ControlKind::swatch: {
+            auto* swatch = new QLabel(this);
+            swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+            swatch->setLineWidth(1);
+            swatch->setAutoFillBackground(true);
+            return swatch;
+        }
+        case ControlKind::option:
+            return new QRadioButton(this);
+        case ControlKind::box: {
+            auto* box = new EditorBox(ToQString(spec.initialText), this);
+            box->setAlignment(spec.alignRight ? Qt::AlignRight : Qt::AlignLeft);
+            // Without a limit of its own, no practical limit on what can be
+            // typed or pasted.
+            box->setMaxLength(spec.maxLength > 0 ? spec.maxLength : 32767 * 64);
+            return box;
+        }
+        case ControlKind::button: {
+            auto* button = new QPushButton(this);
+            button->setAutoDefault(false);
+            return button;
+        }
+        case ControlKind::separator:
+            return new SeparatorLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
+    }
+    return nullptr;
+}
+
 void MainWindow::createControls() {
     // Created back to front: a later sibling lies in front of an earlier one.
-    setRowLabel_ = new QLabel(this);
-    setRowLabel_->setObjectName(QStringLiteral("setRowLabel"));
-    getRowLabel_ = new QLabel(this);
-    getRowLabel_->setObjectName(QStringLiteral("getRowLabel"));
-
-    swatch_ = new QLabel(this);
-    swatch_->setObjectName(QStringLiteral("swatch"));
-    swatch_->setAccessibleName(QStringLiteral("Swatch"));
-    swatch_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    swatch_->setLineWidth(1);
-    swatch_->setAutoFillBackground(true);
-    swatch_->installEventFilter(this);
-    // Owned by the swatch.
-    swatchPicker_ = new SwatchPicker(swatch_, editor_);
-
-    rgbOption_ = new QRadioButton(this);
-    rgbOption_->setObjectName(QStringLiteral("rgbOption"));
-    rgbOption_->setChecked(true);
-    hexOption_ = new QRadioButton(this);
-    hexOption_->setObjectName(QStringLiteral("hexOption"));
-
-    static constexpr const char* kComponentNames[3] = {"Red", "Green", "Blue"};
-    for (int i = 0; i < 3; ++i) {
-        auto* box = new EditorBox(QStringLiteral("255"), this);
-        box->setObjectName(QStringLiteral("componentBox%1").arg(i));
-        box->setAccessibleName(QString::fromLatin1(kComponentNames[i]));
-        box->setAlignment(Qt::AlignRight);
-        box->setMaxLength(3);
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this, i] { editor_.componentChange(i); });
-        componentBoxes_[i] = box;
+    for (Control which : kBackToFront) {
+        const ControlSpec& spec = SpecOf(which);
+        QWidget* widget = createControl(spec);
+        widget->setObjectName(
+            QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+        if (!spec.accessibleName.empty()) {
+            widget->setAccessibleName(ToQString(spec.accessibleName));
+        }
+        controls_[IndexOf(which)] = widget;
     }
+    swatch()->installEventFilter(this);
+    // Owned by the swatch.
+    swatchPicker_ = new SwatchPicker(swatch(), editor_);
+    chooseOption(Control::rgbOption);
 
-    hexBox_ = new EditorBox(QStringLiteral("FFFFFF"), this);
-    hexBox_->setObjectName(QStringLiteral("hexBox"));
-    hexBox_->setAccessibleName(QStringLiteral("Hexadecimal"));
-    hexBox_->setAlignment(Qt::AlignLeft);
-    hexBox_->setMaxLength(32767 * 64);  // no practical limit on what can be typed or pasted
-    hexBox_->installEventFilter(this);
-    connect(hexBox_, &QLineEdit::textChanged, this, [this] { editor_.hexChange(); });
+    for (int i = 0; i < 3; ++i) {
+        EditorBox* component = box(kComponentBoxes[i]);
+        component->installEventFilter(this);
+        connect(component, &QLineEdit::textChanged, this,
+                [this, i] { editor_.componentChange(i); });
+    }
+    box(Control::hexBox)->installEventFilter(this);
+    connect(box(Control::hexBox), &QLineEdit::textChanged, this, [this] { editor_.hexChange(); });
 
-    auto makeButton = [this](const char* name, const char* accessibleName) {
-        QPushButton* button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAccessibleName(QString::fromLatin1(accessibleName));
-        button->setAutoDefault(false);
+    const struct {
+        Control button;
+        bool isFill;
+        bool isSet;
+    } exchanges[] = {{Control::getFillButton, kFill, kGet},
+                     {Control::getOutlineButton, kOutline, kGet},
+                     {Control::setFillButton, kFill, kSet},
+                     {Control::setOutlineButton, kOutline, kSet}};
+    for (const auto& exchange : exchanges) {
+        auto* button = static_cast<QPushButton*>(control(exchange.button));
         button->installEventFilter(this);  // Enter presses it, as Space does
-        return button;
-    };
-    setFillButton_ = makeButton("setFillButton", "Set fill color");
-    setOutlineButton_ = makeButton("setOutlineButton", "Set outline color");
-    getFillButton_ = makeButton("getFillButton", "Get fill color");
-    getOutlineButton_ = makeButton("getOutlineButton", "Get outline color");
-    connect(getFillButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kFill, kGet); });
-    connect(getOutlineButton_, &QPushButton::clicked, this,
-            [this] { exchangeClicked(kOutline, kGet); });
-    connect(setFillButton_, &QPushButton::clicked, this, [this] { exchangeClicked(kFill, kSet); });
-    connect(setOutlineButton_, &QPushButton::clicked, this,
-            [this] { exchangeClicked(kOutline, kSet); });
-
-    separatorLine_ = new SeparatorLine(TwipsPerPixel{twipsPerPixelX_, twipsPerPixelY_}, this);
-    separatorLine_->setObjectName(QStringLiteral("separatorLine"));
+        connect(button, &QPushButton::clicked, this,
+                [this, exchange] { exchangeClicked(exchange.isFill, exchange.isSet); });
+    }
 
     // The swatch starts white, in agreement with the boxes.
     setSwatchColor(0xFFFFFF);
 }
 
 void MainWindow::createMenu() {
-    optionsMenu_ = new QMenu(QStringLiteral("Options"), this);
-    optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
+    optionsMenu_ = new QMenu(ToQString(kOptionsMenuTitle), this);
+    optionsMenu_->setObjectName(QString::fromLatin1(
+        kOptionsMenuName.data(), static_cast<qsizetype>(kOptionsMenuName.size())));
     // Its items are chosen with the left button; other buttons choose nothing.
     optionsMenu_->installEventFilter(this);
-    onTopItem_ = optionsMenu_->addAction(QStringLiteral("Always on Top"));
-    onTopItem_->setObjectName(QStringLiteral("onTopItem"));
-    onTopItem_->setCheckable(true);
-    onTopItem_->setChecked(true);
-    connect(onTopItem_, &QAction::triggered, this, [this] {
+    for (const MenuItemSpec& spec : kMenuItems) {
+        QAction* item = spec.caption.empty() ? optionsMenu_->addSeparator()
+                                             : optionsMenu_->addAction(ToQString(spec.caption));
+        item->setObjectName(
+            QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+        if (!spec.caption.empty()) {
+            item->setCheckable(true);
+            item->setChecked(spec.checked);
+        }
+        if (spec.layout > 0) {
+            connect(item, &QAction::triggered, this,
+                    [this, index = spec.layout] { ApplyLayout(index); });
+        }
+        menuItems_[static_cast<std::size_t>(spec.item)] = item;
+    }
+    QAction* onTopItem = menuItems_[static_cast<std::size_t>(MenuItem::onTop)];
+    connect(onTopItem, &QAction::triggered, this, [this, onTopItem] {
         // Qt has already flipped the check mark of a checkable item; put it
         // back so that the toggle asks the window manager before it changes.
-        onTopItem_->setChecked(!onTopItem_->isChecked());
+        onTopItem->setChecked(!onTopItem->isChecked());
         ToggleOnTop();
     });
-    menuSeparator_ = optionsMenu_->addSeparator();
-    menuSeparator_->setObjectName(QStringLiteral("menuSeparator"));
-    static constexpr const char* kLayoutCaptions[3] = {"Default Layout", "Wide Layout 1",
-                                                       "Wide Layout 2"};
-    for (int i = 0; i < 3; ++i) {
-        QAction* item = optionsMenu_->addAction(QString::fromLatin1(kLayoutCaptions[i]));
-        item->setObjectName(QStringLiteral("layoutItem%1").arg(i + 1));
-        item->setCheckable(true);
-        item->setChecked(i == 0);
-        const auto index = static_cast<std::int16_t>(i + 1);
-        connect(item, &QAction::triggered, this, [this, index] { ApplyLayout(index); });
-        layoutItems_[i] = item;
-    }
     // From the keyboard the menu opens at the swatch, the place it belongs to.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this,
-                [this] { optionsMenu_->popup(swatch_->mapToGlobal(swatch_->rect().center())); });
+                [this] { optionsMenu_->popup(swatch()->mapToGlobal(swatch()->rect().center())); });
     }
 }
 
 void MainWindow::setTabOrder() {
-    QWidget* order[] = {
-        rgbOption_, componentBoxes_[0], componentBoxes_[1], componentBoxes_[2], hexOption_,
-        hexBox_,    getFillButton_,     getOutlineButton_,  setFillButton_,     setOutlineButton_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    for (std::size_t i = 0; i + 1 < kTabOrder.size(); ++i) {
+        QWidget::setTabOrder(control(kTabOrder[i]), control(kTabOrder[i + 1]));
     }
+}
+
+EditorBox* MainWindow::box(Control which) const {
+    return static_cast<EditorBox*>(control(which));
+}
+
+QRadioButton* MainWindow::option(Control which) const {
+    return static_cast<QRadioButton*>(control(which));
+}
+
+QLabel* MainWindow::swatch() const {
+    return static_cast<QLabel*>(control(Control::swatch));
+}
+
+SeparatorLine* MainWindow::separatorLine() const {
+    return static_cast<SeparatorLine*>(control(Control::separatorLine));
 }
 
 void MainWindow::placeTwips(QWidget* widget, float left, float top, float width, float height) {
@@ -252,66 +274,17 @@ void MainWindow::setClientSizeTwips(float width, float height) {
     setFixedSize(TwipsToPixels(width, twipsPerPixelX_), TwipsToPixels(height, twipsPerPixelY_));
 }
 
-QWidget* MainWindow::control(LayoutControl which) const {
-    QWidget* const controls[kLayoutControlCount] = {getFillButton_,
-                                                    getOutlineButton_,
-                                                    setFillButton_,
-                                                    setOutlineButton_,
-                                                    setRowLabel_,
-                                                    getRowLabel_,
-                                                    swatch_,
-                                                    hexOption_,
-                                                    rgbOption_,
-                                                    componentBoxes_[0],
-                                                    componentBoxes_[1],
-                                                    componentBoxes_[2],
-                                                    hexBox_,
-                                                    separatorLine_};
-    return controls[static_cast<int>(which)];
-}
-
 void MainWindow::fitFont() {
     // The layouts' sizes were made for a smaller default font than many
     // desktops have; the font is made to fit them, never the other way.
-    // Later siblings lie in front, so each control is covered only by
-    // controls created after it.
-    const QObjectList& stacking = children();
     std::vector<TextNeed> needs;
-    for (int index = 1; index <= 3; ++index) {
-        const Layout& layout = LayoutFor(static_cast<std::int16_t>(index));
-        QHash<const QWidget*, QRect> geometry;
-        for (const ControlPlacement& place : layout.controls) {
-            geometry.insert(control(place.control),
-                            QRect(TwipsToPixels(place.left, twipsPerPixelX_),
-                                  TwipsToPixels(place.top, twipsPerPixelY_),
-                                  TwipsToPixels(place.width, twipsPerPixelX_),
-                                  TwipsToPixels(place.height, twipsPerPixelY_)));
-        }
-        for (const ControlPlacement& place : layout.controls) {
-            const QWidget* widget = control(place.control);
-            const QRect own = geometry.value(widget);
-            QRect cover;
-            for (qsizetype i = stacking.indexOf(widget) + 1; i < stacking.size(); ++i) {
-                const auto* front = qobject_cast<const QWidget*>(stacking[i]);
-                const QRect other = geometry.value(front);
-                if (front != nullptr && other.intersects(own) && other.left() > own.left() &&
-                    (!cover.isValid() || other.left() < cover.left())) {
-                    cover = other;
-                }
-            }
-            TextNeed need{QString(), TextRoom(*widget, own, cover)};
-            if (widget == hexBox_) {
-                need.maxCharacters = 6;
-                need.hexDigits = true;
-            } else if (componentIndexOf(const_cast<QWidget*>(widget)) >= 0) {
-                need.maxCharacters = 3;
-            } else if (!place.caption.empty()) {
-                need.text = ToQString(place.caption);
-            } else {
-                continue;
-            }
-            needs.push_back(std::move(need));
-        }
+    for (const TextPlace& place : TextPlaces({twipsPerPixelX_, twipsPerPixelY_})) {
+        const PixelRect& own = place.rect;
+        needs.push_back(
+            {place.caption.empty() ? QString() : ToQString(place.caption),
+             TextRoom(*control(place.control), QRect(own.left, own.top, own.width, own.height),
+                      place.coveredFrom),
+             place.widestCharacters, place.hexDigits});
     }
     const QFont fitted = FittingFont(font(), needs);
     if (fitted != font()) {
@@ -335,31 +308,28 @@ void MainWindow::ApplyLayout(std::int16_t index) {
                 }
             }
         }
-        if (widget == separatorLine_) {
+        if (place.control == Control::separatorLine) {
             // Place and size as one change, so the separator ends with the
             // layout's values: applied one at a time, the new height of a wide
             // layout would first snap back to a horizontal line's thickness
             // and leave a two-pixel stub instead of the vertical line.
-            separatorLine_->setGeometryTwips(place.left, place.top, place.width, place.height);
+            separatorLine()->setGeometryTwips(place.left, place.top, place.width, place.height);
         } else {
             placeTwips(widget, place.left, place.top, place.width, place.height);
         }
         widget->setVisible(true);
     }
     const std::int16_t checked = EffectiveLayoutIndex(index);
-    for (int i = 1; i <= static_cast<int>(layoutItems_.size()); ++i) {
-        layoutItems_[i - 1]->setChecked(i == checked);
+    for (std::size_t i = 0; i < kMenuItems.size(); ++i) {
+        if (kMenuItems[i].layout > 0) {
+            menuItems_[i]->setChecked(kMenuItems[i].layout == checked);
+        }
     }
 }
 
 void MainWindow::ToggleOnTop() {
-    if (onTopItem_->isChecked()) {
-        ClearOnTop(windowHandle());
-        onTopItem_->setChecked(false);
-    } else {
-        SetOnTop(windowHandle());
-        onTopItem_->setChecked(true);
-    }
+    QAction* item = menuItems_[static_cast<std::size_t>(MenuItem::onTop)];
+    item->setChecked(ToggledOnTop(item->isChecked(), windowHandle()));
 }
 
 void MainWindow::setCaption(std::u16string_view caption) {
@@ -413,13 +383,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
                 if (component >= 0) {
                     editor_.componentGotFocus(component);
-                } else if (watched == hexBox_) {
+                } else if (watched == control(Control::hexBox)) {
                     editor_.hexGotFocus();
                 }
             }
             break;
         case QEvent::FocusOut:
-            if (watched == hexBox_ &&
+            if (watched == control(Control::hexBox) &&
                 IsMoveBetweenControls(static_cast<QFocusEvent*>(event)->reason())) {
                 editor_.hexLostFocus();
             }
@@ -448,7 +418,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
                 return true;
             }
-            if (watched == swatch_) {
+            if (watched == swatch()) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 const QPointF at = mouse->position();
                 ShowOptionsMenu(MouseButtonCode(mouse->button()), ShiftMask(mouse->modifiers()),
@@ -464,57 +434,42 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 int MainWindow::componentIndexOf(QObject* object) const {
     for (int i = 0; i < 3; ++i) {
-        if (componentBoxes_[i] == object) {
+        if (control(kComponentBoxes[i]) == object) {
             return i;
         }
     }
     return -1;
 }
 
-std::u16string MainWindow::componentText(int index) const {
-    return ToU16(componentBoxes_[index]->text());
+std::u16string MainWindow::boxText(Control which) const {
+    return ToU16(box(which)->text());
 }
 
-void MainWindow::setComponentText(int index, std::u16string_view text) {
-    componentBoxes_[index]->writeText(ToQString(text));
+void MainWindow::writeBoxText(Control which, std::u16string_view text) {
+    box(which)->writeText(ToQString(text));
 }
 
-void MainWindow::selectComponentText(int index, int start, int length) {
-    componentBoxes_[index]->setSelection(start, length);
-}
-
-std::u16string MainWindow::hexText() const {
-    return ToU16(hexBox_->text());
-}
-
-void MainWindow::setHexText(std::u16string_view text) {
-    hexBox_->writeText(ToQString(text));
-}
-
-void MainWindow::selectHexText(int start, int length) {
-    hexBox_->setSelection(start, length);
+void MainWindow::selectBoxText(Control which, int start, int length) {
+    box(which)->setSelection(start, length);
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
     const QColor color(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF);
-    QPalette palette = swatch_->palette();
+    QPalette palette = swatch()->palette();
     palette.setColor(QPalette::Window, color);
-    swatch_->setPalette(palette);
-    swatch_->setAccessibleDescription(
+    swatch()->setPalette(palette);
+    swatch()->setAccessibleDescription(
         color.name(QColor::HexRgb).toUpper() + swatchPicker_->descriptionNote(color) +
         QStringLiteral(". The right mouse button opens the options."));
 }
 
-bool MainWindow::isRgbMode() const {
-    return rgbOption_->isChecked();
+bool MainWindow::isOptionChosen(Control which) const {
+    return option(which)->isChecked();
 }
 
-void MainWindow::selectRgbMode() {
-    rgbOption_->setChecked(true);
-}
-
-void MainWindow::selectHexMode() {
-    hexOption_->setChecked(true);
+void MainWindow::chooseOption(Control which) {
+    // The options are exclusive: the other one is cleared.
+    option(which)->setChecked(true);
 }
 
 void MainWindow::showInvalidHexMessage(std::u16string_view text) {
@@ -522,4 +477,4 @@ void MainWindow::showInvalidHexMessage(std::u16string_view text) {
                      MessageBox::Icon::None);
 }
 
-}  // namespace tintwick
+}  // namespace tintwick::qt

@@ -7,15 +7,14 @@
 #include <optional>
 
 #include "editor/ColorEditor.h"
-#include "editor/EditorView.h"
+#include "form/Control.h"
+#include "form/FormView.h"
+#include "form/OptionsMenu.h"
 #include "startup/StartupWindow.h"
-#include "window/Layouts.h"
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QRadioButton;
 
 namespace tintwick {
@@ -27,10 +26,14 @@ class SwatchPicker;
 class SeparatorLine;
 class EditorBox;
 
+}  // namespace tintwick
+
+namespace tintwick::qt {
+
 // The program's only window: the colour editor, the Get and Set buttons and
 // the hidden options menu. All places and sizes are twips, converted with the
 // screen's twips-per-pixel factors.
-class MainWindow : public QWidget, public EditorView, public StartupWindow {
+class MainWindow : public QWidget, public FormView, public StartupWindow {
     Q_OBJECT
 
   public:
@@ -67,16 +70,7 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     void setVisible(bool visible) override;
 
     // EditorView
-    std::u16string componentText(int index) const override;
-    void setComponentText(int index, std::u16string_view text) override;
-    void selectComponentText(int index, int start, int length) override;
-    std::u16string hexText() const override;
-    void setHexText(std::u16string_view text) override;
-    void selectHexText(int start, int length) override;
     void setSwatchColor(std::uint32_t colorValue) override;
-    bool isRgbMode() const override;
-    void selectRgbMode() override;
-    void selectHexMode() override;
     void showInvalidHexMessage(std::u16string_view text) override;
 
   protected:
@@ -86,7 +80,18 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     void createControls();
     void createMenu();
     void setTabOrder();
-    QWidget* control(LayoutControl which) const;
+    QWidget* createControl(const ControlSpec& spec);
+    QWidget* control(Control which) const { return controls_[IndexOf(which)]; }
+    EditorBox* box(Control which) const;
+    QRadioButton* option(Control which) const;
+    QLabel* swatch() const;
+    SeparatorLine* separatorLine() const;
+    // FormView: a box is an EditorBox, an option a QRadioButton.
+    std::u16string boxText(Control box) const override;
+    void writeBoxText(Control box, std::u16string_view text) override;
+    void selectBoxText(Control box, int start, int length) override;
+    bool isOptionChosen(Control option) const override;
+    void chooseOption(Control option) override;
     // The default font, made smaller where a caption or the widest text of a
     // box would not fit its control in one of the layouts.
     void fitFont();
@@ -101,24 +106,11 @@ class MainWindow : public QWidget, public EditorView, public StartupWindow {
     std::unique_ptr<OuterEdgePlacement> placement_;
     float twipsPerPixelX_ = 15;
     float twipsPerPixelY_ = 15;
-    QLabel* swatch_ = nullptr;
-    SwatchPicker* swatchPicker_ = nullptr;  // the screen colour pick on the swatch
-    QRadioButton* rgbOption_ = nullptr;
-    QRadioButton* hexOption_ = nullptr;
-    std::array<EditorBox*, 3> componentBoxes_{};
-    EditorBox* hexBox_ = nullptr;
-    QLabel* setRowLabel_ = nullptr;
-    QLabel* getRowLabel_ = nullptr;
-    QPushButton* getFillButton_ = nullptr;
-    QPushButton* getOutlineButton_ = nullptr;
-    QPushButton* setFillButton_ = nullptr;
-    QPushButton* setOutlineButton_ = nullptr;
-    SeparatorLine* separatorLine_ = nullptr;
+    std::array<QWidget*, kControlCount> controls_{};  // indexed by Control
+    SwatchPicker* swatchPicker_ = nullptr;            // the screen colour pick on the swatch
 
     QMenu* optionsMenu_ = nullptr;
-    QAction* onTopItem_ = nullptr;
-    QAction* menuSeparator_ = nullptr;
-    std::array<QAction*, 3> layoutItems_{};  // indexes 1 to 3
+    std::array<QAction*, kMenuItemCount> menuItems_{};  // indexed by MenuItem
 };
 
-}  // namespace tintwick
+}  // namespace tintwick::qt

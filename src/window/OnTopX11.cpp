@@ -1,4 +1,4 @@
-#include "window/OnTop.h"
+#include "form/OnTop.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "window/ScreenPixelReader.h"
+#include "form/ScreenPixelReader.h"
 
 class QDBusPendingCallWatcher;
 

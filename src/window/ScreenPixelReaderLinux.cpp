@@ -2,9 +2,9 @@
 #include <QGuiApplication>
 
 #include "bus/protocol/SessionBusExists.h"
+#include "form/ScreenPixelReader.h"
+#include "form/UnavailablePixelReader.h"
 #include "window/PortalPixelReader.h"
-#include "window/ScreenPixelReader.h"
-#include "window/UnavailablePixelReader.h"
 #include "window/X11PixelReader.h"
 
 // On X11 the program reads the screen itself; in a Wayland session only the

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "exchange/ExchangeEditor.h"
-#include "window/PickerView.h"
-#include "window/ScreenColorPicker.h"
-#include "window/ScreenPixelReader.h"
+#include "form/PickerView.h"
+#include "form/ScreenColorPicker.h"
+#include "form/ScreenPixelReader.h"
 
 class QKeyEvent;
 class QLabel;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "window/FittingSize.h"
+#include "form/FittingSize.h"
 
 namespace tintwick {
 namespace {
@@ -30,7 +30,7 @@ constexpr const char* kFallbackFamilies[] = {"Nimbus Sans", "FreeSans", "Arial",
 
 }  // namespace
 
-QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& coveredFrom) {
+QRect TextRoom(const QWidget& control, const QRect& geometry, int coveredFrom) {
     const QRect local(QPoint(0, 0), geometry.size());
     QRect room = local;
     QStyle* style = control.style();
@@ -54,8 +54,8 @@ QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& cover
         option.rect = local;
         room = style->subElementRect(QStyle::SE_PushButtonContents, &option, &control);
     }
-    if (coveredFrom.isValid() && coveredFrom.intersects(geometry)) {
-        room.setRight(std::min(room.right(), coveredFrom.left() - geometry.left() - 1));
+    if (coveredFrom >= 0) {
+        room.setRight(std::min(room.right(), coveredFrom - geometry.left() - 1));
     }
     return room;
 }

@@ -9,8 +9,9 @@
 namespace tintwick {
 
 // The stretch of a control in which its text is drawn, in the control's own
-// coordinates, cut where a control in front of it covers it.
-QRect TextRoom(const QWidget& control, const QRect& geometry, const QRect& coveredFrom);
+// coordinates, cut where a control in front of it begins to cover it (in the
+// window's pixels; -1 when none does).
+QRect TextRoom(const QWidget& control, const QRect& geometry, int coveredFrom);
 
 // The text a control must show whole: its caption, or for a box the widest
 // text it can hold in the given font.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "window/ScreenPixelReader.h"
+#include "form/ScreenPixelReader.h"
 
 namespace tintwick {
 

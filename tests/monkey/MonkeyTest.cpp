@@ -16,6 +16,7 @@
 #include "window/MessageBox.h"
 
 using namespace tintwick;
+using tintwick::qt::MainWindow;
 
 // Set TINTWICK_MONKEY_SEED to replay one seed, TINTWICK_MONKEY_EVENTS to
 // change the length of each run.

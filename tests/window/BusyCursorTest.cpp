@@ -11,6 +11,7 @@
 #include "window/MessageBox.h"
 
 using namespace tintwick;
+using tintwick::qt::MainWindow;
 
 namespace {
 

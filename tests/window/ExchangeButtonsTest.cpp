@@ -11,6 +11,7 @@
 #include "window/MessageBox.h"
 
 using namespace tintwick;
+using tintwick::qt::MainWindow;
 
 // The four Get and Set buttons on the real window, against the in-process
 // drawing host: what each click does to the boxes and to the host, and how a

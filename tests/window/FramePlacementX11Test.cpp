@@ -109,7 +109,7 @@ bool FramePlacementX11Test::showAndWaitMapped(QWidget& window) {
 
 void FramePlacementX11Test::estimateMatchesTheFrameGiven() {
     // The same kind of window as the main one: fixed size, no maximize.
-    tintwick::MainWindow form;
+    tintwick::qt::MainWindow form;
     const FrameEstimate estimate = EstimateFrameExtents(form.winId(), std::chrono::seconds(2));
     if (!m_wm) {
         QCOMPARE(estimate.status, FrameEstimate::Status::Unavailable);
@@ -146,7 +146,7 @@ void FramePlacementX11Test::outerCornerFromTheFirstMap_data() {
 
 void FramePlacementX11Test::outerCornerFromTheFirstMap() {
     QFETCH(QPoint, outer);
-    tintwick::MainWindow form;
+    tintwick::qt::MainWindow form;
     // As start-up does it: the handle is taken (for the topmost band) and the
     // options are applied before the window is shown, one edge at a time.
     (void)form.windowHandle();
@@ -164,7 +164,7 @@ void FramePlacementX11Test::outerCornerFromTheFirstMap() {
 }
 
 void FramePlacementX11Test::movesOfAShownWindowAreOuter() {
-    tintwick::MainWindow form;
+    tintwick::qt::MainWindow form;
     (void)form.windowHandle();
     form.setLeftTwips(100 * form.twipsPerPixelX());
     form.setTopTwips(50 * form.twipsPerPixelY());
@@ -194,7 +194,7 @@ void FramePlacementX11Test::movesOfAShownWindowAreOuter() {
 void FramePlacementX11Test::limitsToWhatTheServerTakes() {
     // X11 positions are 16-bit; beyond that the nearest position is taken.
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    tintwick::MainWindow form;
+    tintwick::qt::MainWindow form;
     form.setLeftTwips(kInfinity);
     form.setTopTwips(-kInfinity);
     QCOMPARE(form.pos(), QPoint(32767, -32768));

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "controls/SeparatorLine.h"
-#include "window/Layouts.h"
+#include "form/Layouts.h"
 #include "window/MainWindow.h"
 
-using tintwick::MainWindow;
+using tintwick::qt::MainWindow;
 
 namespace {
 

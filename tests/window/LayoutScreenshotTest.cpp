@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "controls/SeparatorLine.h"
-#include "window/Layouts.h"
+#include "form/Layouts.h"
 #include "window/MainWindow.h"
 
-using tintwick::MainWindow;
+using tintwick::qt::MainWindow;
 
 // Grabs the window from the X server and checks, pixel by pixel where the
 // layout fixes them, the swatch's rectangle, the separator's two-pixel
@@ -65,7 +65,7 @@ class LayoutScreenshotTest : public QObject {
         for (const auto& place : table.controls) {
             const QRect r = Pixels(place);
             switch (place.control) {
-                case tintwick::LayoutControl::swatch: {
+                case tintwick::Control::swatch: {
                     // The swatch colour fills the rectangle inside its one-pixel border.
                     for (int y = r.top() + 1; y < r.bottom(); ++y) {
                         for (int x = r.left() + 1; x < r.right(); ++x) {
@@ -77,7 +77,7 @@ class LayoutScreenshotTest : public QObject {
                     QVERIFY(shot.pixel(r.right() + 1, r.center().y()) != kSwatch);
                     break;
                 }
-                case tintwick::LayoutControl::separatorLine: {
+                case tintwick::Control::separatorLine: {
                     auto* line =
                         form.findChild<tintwick::SeparatorLine*>(QStringLiteral("separatorLine"));
                     const QRgb shadow =
@@ -96,10 +96,10 @@ class LayoutScreenshotTest : public QObject {
                     }
                     break;
                 }
-                case tintwick::LayoutControl::componentBox0:
-                case tintwick::LayoutControl::componentBox1:
-                case tintwick::LayoutControl::componentBox2:
-                case tintwick::LayoutControl::hexBox: {
+                case tintwick::Control::componentBox0:
+                case tintwick::Control::componentBox1:
+                case tintwick::Control::componentBox2:
+                case tintwick::Control::hexBox: {
                     // Just inside the frame's lower right corner: the box's base colour.
                     const QRgb base = form.palette().color(QPalette::Base).rgb();
                     QCOMPARE(QColor(shot.pixel(r.right() - 2, r.bottom() - 2)), QColor(base));

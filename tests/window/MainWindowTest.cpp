@@ -16,8 +16,8 @@
 #include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
-using tintwick::MainWindow;
 using tintwick::MessageBox;
+using tintwick::qt::MainWindow;
 
 class MainWindowTest : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "window/OnTop.h"
+#include "form/OnTop.h"
 
 class OnTopOffscreenTest : public QObject {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include <vector>
 #include "XProbe.h"
 
-#include "window/OnTop.h"
+#include "form/OnTop.h"
 
 using tintwick::ClearOnTop;
 using tintwick::SetOnTop;

@@ -16,8 +16,8 @@
 #include "window/MainWindow.h"
 #include "window/MessageBox.h"
 
-using tintwick::MainWindow;
 using tintwick::MessageBox;
+using tintwick::qt::MainWindow;
 
 // The editor as a person drives it: focus that comes with the pointer,
 // editing in the middle of a text, pastes, buttons and the menus from the

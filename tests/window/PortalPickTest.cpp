@@ -14,6 +14,7 @@
 #include "window/SwatchPicker.h"
 
 using namespace tintwick;
+using tintwick::qt::MainWindow;
 
 namespace {
 

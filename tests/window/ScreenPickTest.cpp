@@ -15,6 +15,7 @@
 #include "window/SwatchPicker.h"
 
 using namespace tintwick;
+using tintwick::qt::MainWindow;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "window/MainWindow.h"
 
-using tintwick::MainWindow;
+using tintwick::qt::MainWindow;
 
 // Every caption, and the widest text each box can hold, shows whole in
 // every layout, whatever the default font: the font gives way, the

@@ -13,6 +13,8 @@
 namespace tintwick {
 namespace {
 
+using win32::MainWindow;
+
 // The window's control identifiers.
 constexpr int kRgbOption = 100;
 constexpr int kFirstComponentBox = 101;

@@ -11,6 +11,8 @@
 namespace tintwick {
 namespace {
 
+using win32::SeparatorLine;
+
 using Orientation = SeparatorLine::Orientation;
 
 class SeparatorLineTest : public ::testing::Test {

@@ -4,8 +4,8 @@
 
 #include "automation/HostColor.h"
 #include "exchange/ExchangeEditor.h"
-#include "window/PickerView.h"
-#include "window/ScreenPixelReader.h"
+#include "form/PickerView.h"
+#include "form/ScreenPixelReader.h"
 
 namespace tintwick {
 

@@ -1,4 +1,4 @@
-#include "window/ScreenColorPicker.h"
+#include "form/ScreenColorPicker.h"
 
 #include <cstdlib>
 #include <utility>

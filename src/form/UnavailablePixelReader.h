@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "window/ScreenPixelReader.h"
+#include "form/ScreenPixelReader.h"
 
 namespace tintwick {
 

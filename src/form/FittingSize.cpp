@@ -1,4 +1,4 @@
-#include "window/FittingSize.h"
+#include "form/FittingSize.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "controls/SeparatorTwips.h"
+#include "form/SeparatorTwips.h"
 
 #include <algorithm>
 #include <cmath>

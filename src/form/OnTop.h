@@ -21,4 +21,15 @@ namespace tintwick {
 void SetOnTop(std::uintptr_t handle);
 void ClearOnTop(std::uintptr_t handle);
 
+// The options menu's always-on-top item flipped: the window manager is
+// asked first, and the item's check mark follows. Returns the new mark.
+inline bool ToggledOnTop(bool checked, std::uintptr_t handle) {
+    if (checked) {
+        ClearOnTop(handle);
+    } else {
+        SetOnTop(handle);
+    }
+    return !checked;
+}
+
 }  // namespace tintwick

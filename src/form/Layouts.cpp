@@ -1,9 +1,9 @@
-#include "window/Layouts.h"
+#include "form/Layouts.h"
 
 namespace tintwick {
 namespace {
 
-using C = LayoutControl;
+using C = Control;
 
 constexpr Layout kLayouts[3] = {
     {3690,
@@ -56,7 +56,66 @@ constexpr Layout kLayouts[3] = {
        {C::separatorLine, u"", 5160, -15, 30, 510}}}},
 };
 
+constexpr bool PlacedInControlOrder() {
+    for (const Layout& layout : kLayouts) {
+        for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+            if (IndexOf(layout.controls[i].control) != i) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(PlacedInControlOrder(), "each layout places every control, in the order of Control");
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < b.right() &&
+           b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
 }  // namespace
+
+PixelRect PixelsOf(const ControlPlacement& place, TwipsPerPixel factors) {
+    return {TwipsToPixels(place.left, factors.x), TwipsToPixels(place.top, factors.y),
+            TwipsToPixels(place.width, factors.x), TwipsToPixels(place.height, factors.y)};
+}
+
+int CoveredFrom(const Layout& layout, Control control, TwipsPerPixel factors) {
+    const PixelRect own = PixelsOf(layout.controls[IndexOf(control)], factors);
+    int cover = -1;
+    bool inFront = false;
+    for (Control other : kBackToFront) {
+        if (other == control) {
+            inFront = true;
+            continue;
+        }
+        if (!inFront) {
+            continue;
+        }
+        const PixelRect rect = PixelsOf(layout.controls[IndexOf(other)], factors);
+        if (Overlap(own, rect) && rect.left > own.left && (cover < 0 || rect.left < cover)) {
+            cover = rect.left;
+        }
+    }
+    return cover;
+}
+
+std::vector<TextPlace> TextPlaces(TwipsPerPixel factors) {
+    std::vector<TextPlace> places;
+    for (const Layout& layout : kLayouts) {
+        for (const ControlPlacement& place : layout.controls) {
+            const ControlSpec& spec = SpecOf(place.control);
+            if (spec.kind != ControlKind::box && place.caption.empty()) {
+                continue;
+            }
+            places.push_back({place.control, PixelsOf(place, factors),
+                              CoveredFrom(layout, place.control, factors),
+                              spec.kind == ControlKind::box ? std::u16string_view() : place.caption,
+                              spec.widestCharacters, spec.hexDigits});
+        }
+    }
+    return places;
+}
 
 std::int16_t EffectiveLayoutIndex(std::int16_t index) {
     return index == 2 || index == 3 ? index : std::int16_t{1};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TwipsPerPixel.h"
+#include "form/Twips.h"
 
 namespace tintwick {
 
