@@ -120,15 +120,6 @@ std::string Preprocess(std::istream& in, const std::set<std::string>& defined,
 
 }  // namespace
 
-const IdlInterface* IdlFile::findByUuid(const std::string& uuid) const {
-    for (const IdlInterface& interface : interfaces) {
-        if (interface.uuid == uuid) {
-            return &interface;
-        }
-    }
-    return nullptr;
-}
-
 std::optional<IdlFile> ReadIdl(const std::string& path, const std::set<std::string>& defined) {
     std::ifstream in(path);
     if (!in) {

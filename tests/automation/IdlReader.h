@@ -35,8 +35,6 @@ struct IdlInterface {
 struct IdlFile {
     std::vector<IdlInterface> interfaces;
     std::set<std::string> enumerations;  // the names of typedef'd enums
-
-    const IdlInterface* findByUuid(const std::string& uuid) const;
 };
 
 // Nullopt when the file cannot be read.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IdlReader.h"
+#include "TestText.h"
 #include "automation/HostIdentifiers.h"
 #include "automation/HostOperations.h"
 
@@ -68,10 +69,6 @@ std::vector<DeclaredOperation> DeclaredOperations() {
 }
 #undef TINTWICK_DECLARED_OPERATION
 
-std::string Narrow(std::u16string_view text) {
-    return std::string(text.begin(), text.end());
-}
-
 const char* KindName(MemberKind kind) {
     switch (kind) {
         case MemberKind::PropertyGet:
@@ -124,7 +121,14 @@ struct IdlBuild {
             type = "long";
         } else {
             const test::IdlInterface* interface = typed ? interfaceOf(*typed) : nullptr;
-            type = (interface ? interface->name : std::string("IDispatch")) + "*";
+            if (interface) {
+                type = interface->name + "*";
+            } else if (typed) {
+                type = "(the interface of " +
+                       std::string(FindHostOperation(*typed)->interfaceName) + ")*";
+            } else {
+                type = "IDispatch*";
+            }
         }
         return type + std::string(pointers, '*');
     }
@@ -186,7 +190,7 @@ struct IdlBuild {
                            (row.kind == MemberKind::PropertyGet   ? "propget, "
                             : row.kind == MemberKind::PropertyPut ? "propput, "
                                                                   : "") +
-                           "id(...)] HRESULT " + Narrow(row.hostMember) + "(";
+                           "id(...)] HRESULT " + test::Narrow(row.hostMember) + "(";
         for (std::size_t i = 0; i < row.arguments.size(); ++i) {
             text += (i ? ", [in] " : "[in] ") +
                     spelling(row.arguments[i], operation.parameterInterfaces[i], 0);
@@ -223,7 +227,7 @@ TEST(OperationDeclarationsTest, TheStandInsIdlDeclaresEveryOperationAsTheTableDo
         ASSERT_FALSE(build.idl.interfaces.empty()) << "no interface read from StandInHost.idl";
         for (const DeclaredOperation& operation : DeclaredOperations()) {
             const HostOperation& row = operation.row;
-            const std::string member = Narrow(row.hostMember);
+            const std::string member = test::Narrow(row.hostMember);
             const std::string where = "StandInHost.idl (" + std::string(build.name) + "): ";
             const test::IdlInterface* interface = build.interfaceOf(row.interfaceId);
             if (interface == nullptr) {
