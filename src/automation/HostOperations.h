@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -26,7 +27,8 @@ enum class MemberKind {
 // in its type information, reached as the member kind says. The parameters
 // are those of the interface's declaration and the arguments their names, so
 // that a class implementing every interface can forward each operation.
-// A row whose member or parameters do not match the declaration does not build.
+// A row whose member or parameters do not match the declaration does not
+// build, and neither does an operation of the interfaces without a row.
 // clang-format off
 #define TINTWICK_HOST_OPERATIONS(X)                                                              \
     X(ApplicationInterface,     StartSwitch,     Visible,        PropertyPut, (bool on), (on))  \
@@ -248,5 +250,33 @@ inline constexpr auto kHostInterfaceIds = [] {
     ::tintwick::OperationResult<&Interface::Operation> Operation Parameters override {      \
         return perform<&Interface::Operation> Arguments;                                    \
     }
+
+namespace operation_detail {
+
+// A row restates its operation's parameters so that forwarding classes can be
+// written from the table; they must be the declaration's own.
+#define TINTWICK_CHECK_HOST_OPERATION_PARAMETERS(Interface, Operation, HostMember, Kind,           \
+                                                 Parameters, Arguments)                            \
+    static_assert(std::is_same_v<decltype(&Interface::Operation),                                  \
+                                 OperationResult<&Interface::Operation>(Interface::*) Parameters>, \
+                  "the row of " #Interface "::" #Operation                                         \
+                  " gives other parameters than its declaration in HostInterfaces.h");
+TINTWICK_HOST_OPERATIONS(TINTWICK_CHECK_HOST_OPERATION_PARAMETERS)
+#undef TINTWICK_CHECK_HOST_OPERATION_PARAMETERS
+
+// Overrides what every object answers and each row of the table, nothing
+// else, so it is abstract exactly when an interface declares an operation the
+// table has no row for. Never defined: only its completeness is asked.
+class EveryRowOverridden final : public EveryHostInterface {
+    HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override;
+    HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override;
+    HostResult<std::shared_ptr<Enumerator>> newEnum() override;
+    TINTWICK_HOST_OPERATIONS(TINTWICK_DECLARE_HOST_OPERATION)
+};
+static_assert(!std::is_abstract_v<EveryRowOverridden>,
+              "an interface in HostInterfaces.h declares an operation that "
+              "TINTWICK_HOST_OPERATIONS has no row for");
+
+}  // namespace operation_detail
 
 }  // namespace tintwick
