@@ -75,3 +75,28 @@ tintwick_menu() {
   xdotool key Return
   sleep 0.4
 }
+
+# wait_named PATTERN N: waits up to N steps of 0.2 s for a visible window
+# whose name matches; prints its id.
+wait_named() {
+  local id=""
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# office_profile DIR: a LibreOffice user profile of its own in DIR, without
+# the tip and the welcome shown at a first start.
+office_profile() {
+  mkdir -p "$1/user"
+  cat >"$1/user/registrymodifications.xcu" <<'XCU'
+<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+XCU
+}

@@ -27,15 +27,8 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/../../scripts/lib/desktop.sh"
 
-# A profile of this run's own, without the tip shown at a first start.
-mkdir -p "$work/profile/user"
-cat >"$work/profile/user/registrymodifications.xcu" <<'XCU'
-<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-XCU
+# A profile of this run's own.
+office_profile "$work/profile"
 cp "$drawing" "$work/drawing.fodg"
 # The installer may hand the profile to another user, who must reach it.
 chmod 711 "$work"
@@ -52,17 +45,6 @@ sleep 0.3
 "$bridge" --pipe "tintwick-e2e-$$" --profile "$work/profile" 2>"$work/second.err" &
 second=$!
 pids+=("$second")
-# wait_named PATTERN N: waits up to N steps of 0.2 s for a visible window
-# whose name matches; prints its id.
-wait_named() {
-  local id=""
-  for _ in $(seq "$2"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 draw=$(wait_named "LibreOffice Draw" 600)
 [ -n "$draw" ] || { fail "no LibreOffice Draw window"; exit 1; }
 office_pids=$(pgrep -f "pipe,name=tintwick-e2e-$$;" || true)
