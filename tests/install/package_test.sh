@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks what it holds and
-# what it depends on, unpacks it into a scratch root (as dpkg would install
-# it, without touching the machine) and starts both installed programs once.
-# Runs on a display with openbox and a private session bus.
-# Usage: package_test.sh BUILD/CPackConfig.cmake
+# Builds the Debian packages from the build tree, checks what they hold and
+# what they depend on, unpacks them into a scratch root (as dpkg would install
+# them, without touching the machine) and starts both installed programs of
+# the editor's package once. Runs on a display with openbox and a private
+# session bus.
+# Usage: package_test.sh BUILD/CPackConfig.cmake [OXT]
+# OXT: the office extension as built, where the bridge is built too; its
+# package is then expected beside the editor's.
 set -uo pipefail
-config=$1
+config=$1 oxt=${2:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-. "$(dirname "$0")/../../scripts/lib/desktop.sh"
+here=$(dirname "$0")
+. "$here/../../scripts/lib/desktop.sh"
+. "$here/packages.sh"
 
 scratch=$(mktemp -d)
 pids=()
@@ -20,14 +25,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! cpack --config "$config" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log"
-  echo "FAIL: cpack"
-  exit 1
-fi
-deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "FAIL: no .deb built"; exit 1; }
+build_packages "$config" "$scratch/out" || { echo "FAIL: cpack"; exit 1; }
+deb=$(package_file "$scratch/out" tintwick)
+[ -n "$deb" ] || { echo "FAIL: no tintwick .deb built"; exit 1; }
 pass "built $(basename "$deb")"
+built=$(find "$scratch/out" -maxdepth 1 -name '*.deb' -printf '%f\n' | sort | tr '\n' ' ')
+if [ -n "$oxt" ]; then
+  office_deb=$(package_file "$scratch/out" tintwick-libreoffice)
+  [ -n "$office_deb" ] && [ "$(wc -w <<<"$built")" = 2 ] && pass "built $(basename "$office_deb")" ||
+    { echo "FAIL: packages built: $built"; exit 1; }
+else
+  [ "$(wc -w <<<"$built")" = 1 ] && pass "one package without the bridge" || fail "packages built: $built"
+fi
 
 # 1. Every file in its usual place, and nothing else (a build-time tool or a
 #    test library that found its way into the package would show here).
@@ -38,29 +47,81 @@ expected="./usr/bin/tintwick
 ./usr/share/icons/hicolor/16x16/apps/org.tintwick.Tintwick.png
 ./usr/share/icons/hicolor/scalable/apps/org.tintwick.Tintwick.svg
 ./usr/share/metainfo/org.tintwick.Tintwick.metainfo.xml"
-actual=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ {print $NF}' | sort)
+actual=$(package_files "$deb")
 [ "$actual" = "$expected" ] && pass "package contents" || fail "package contents:
 $actual"
 
-# 2. Dependencies by Debian package name, for the libraries the programs link.
+# 2. Dependencies by Debian package name, for the libraries the programs link;
+#    nothing of the office, which the editor runs without.
 depends=$(dpkg-deb -f "$deb" Depends)
-names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+names=$(depends_names "$deb")
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsystemd0 libxcb1; do
   grep -qxF "$package" <<<"$names" && pass "depends on $package" ||
     fail "no dependency on $package in: $depends"
 done
+grep -Eq 'libreoffice|uno' <<<"$names" && fail "the editor depends on the office: $depends" ||
+  pass "the editor depends on nothing of the office"
 [ "$(dpkg-deb -f "$deb" Package)" = tintwick ] && pass "package name" || fail "package name"
+# On a Wayland session the toolkit's Wayland platform is there to use.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+tr ',' '\n' <<<"$recommends" | awk '{print $1}' | grep -qxF qt6-wayland && pass "recommends qt6-wayland" ||
+  fail "Recommends: $recommends"
+
+# 2b. The bridge's package: the bridge and the extension unpacked where the
+#     office looks for extensions installed for every user, file for file
+#     what the built extension holds; its dependencies the office's drawing
+#     programs, the editor of this very version and the UNO libraries the
+#     bridge and the extension link.
+if [ -n "$oxt" ]; then
+  [ "$(dpkg-deb -f "$office_deb" Package)" = tintwick-libreoffice ] && pass "bridge package name" ||
+    fail "bridge package name: $(dpkg-deb -f "$office_deb" Package)"
+  expected=$({
+    echo ./usr/bin/tintwick-libreoffice
+    unzip -Z1 "$oxt" | grep -v '/$' | sed 's|^|./usr/lib/libreoffice/share/extensions/tintwick/|'
+  } | sort)
+  actual=$(package_files "$office_deb")
+  [ "$actual" = "$expected" ] && pass "bridge package contents" || fail "bridge package contents:
+$actual
+expected:
+$expected"
+  depends=$(dpkg-deb -f "$office_deb" Depends)
+  version=$(dpkg-deb -f "$deb" Version)
+  tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep -qxF "libreoffice-draw | libreoffice-impress" &&
+    pass "the bridge depends on Draw or Impress" || fail "no Draw or Impress in: $depends"
+  tr ',' '\n' <<<"$depends" | sed 's/^ *//' | grep -qxF "tintwick (= $version)" &&
+    pass "the bridge depends on the editor of its version" || fail "no tintwick (= $version) in: $depends"
+  names=$(depends_names "$office_deb")
+  for package in libc6 libstdc++6 libqt6core6 libqt6dbus6 libuno-cppu3 libuno-cppuhelpergcc3-3 libuno-sal3; do
+    grep -qxF "$package" <<<"$names" && pass "the bridge depends on $package" ||
+      fail "no dependency on $package in: $depends"
+  done
+fi
 
 # 3. The unpacked programs resolve every library from the system, not from
-#    the build tree.
+#    the build tree. The editor's package alone is what its programs run
+#    from below; the bridge's is unpacked in a root of its own.
 root=$scratch/root
 dpkg -x "$deb" "$root"
-for program in tintwick tintwick-drawhost; do
-  binary=$root/usr/bin/$program
+binaries=("$root/usr/bin/tintwick" "$root/usr/bin/tintwick-drawhost")
+if [ -n "$oxt" ]; then
+  office_root=$scratch/office-root
+  dpkg -x "$office_deb" "$office_root"
+  binaries+=("$office_root/usr/bin/tintwick-libreoffice"
+             "$office_root/usr/lib/libreoffice/share/extensions/tintwick/tintwick.uno.so")
+fi
+for binary in "${binaries[@]}"; do
+  program=$(basename "$binary")
   missing=$(ldd "$binary" | grep 'not found')
   [ -z "$missing" ] && pass "$program: every library found" || fail "$program: $missing"
-  readelf -d "$binary" | grep -Eq 'R(UN)?PATH' && fail "$program keeps a build-tree library path" ||
-    pass "$program: no library path of its own"
+  # The UNO libraries live in the office's own folders, which the bridge and
+  # the extension name; the editor's programs name no folder.
+  paths=$(readelf -d "$binary" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p' | tr ':' '\n')
+  case $program in
+    tintwick | tintwick-drawhost) stray=$paths ;;
+    *) stray=$(grep -v '^/usr/lib/libreoffice/' <<<"$paths") ;;
+  esac
+  [ -z "$stray" ] && pass "$program: no library path outside the system" ||
+    fail "$program keeps the library path $stray"
 done
 # The installed metainfo, read together with the menu entry it launches.
 appstreamcli validate-tree --no-net --strict "$root" >"$scratch/tree.log" 2>&1 && pass "installed tree validates" ||
