@@ -11,10 +11,6 @@
 # Usage: office_package_test.sh BUILD/CPackConfig.cmake DRAWING [SCREENSHOT.png]
 set -uo pipefail
 config=$1 drawing=$2 screenshot=${3:-}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
 here=$(dirname "$0")
 . "$here/../../scripts/lib/desktop.sh"
 . "$here/packages.sh"
@@ -109,5 +105,4 @@ grep -q 'Identifier: org.tintwick.extension' <<<"$listed" &&
   grep -A1 -m1 'URL: vnd.sun.star.expand:$BUNDLED_EXTENSIONS/tintwick$' <<<"$listed" | grep -q 'is registered: yes' &&
   pass "the office lists the extension installed for every user" || fail "unopkg list --bundled: $listed"
 
-[ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

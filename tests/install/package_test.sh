@@ -9,10 +9,6 @@
 # package is then expected beside the editor's.
 set -uo pipefail
 config=$1 oxt=${2:-}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
 here=$(dirname "$0")
 . "$here/../../scripts/lib/desktop.sh"
 . "$here/packages.sh"
@@ -160,5 +156,4 @@ start_and_close() {  # program, window name
 start_and_close tintwick-drawhost ".* Tintwick Drawing Host"
 start_and_close tintwick Tintwick
 
-[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
-exit $((failures > 0))
+finish

@@ -1,6 +1,15 @@
 # Sourced by the package tests: builds the Debian packages from a build tree
 # and unpacks them into a scratch root as dpkg would install them, without
-# touching the machine. Defines functions only.
+# touching the machine. Defines functions, and the count of failed checks.
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+# finish: the tally, and the script's end with its status.
+finish() {
+  [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
+  exit $((failures > 0))
+}
 
 # build_packages CONFIG OUT: runs CPack with CONFIG (BUILD/CPackConfig.cmake)
 # into OUT; prints the log and fails when it fails.
