@@ -52,12 +52,14 @@ pids+=($!)
 draw=$(wait_named "drawing.*LibreOffice Draw" 600) || { fail "no LibreOffice Draw window"; exit 1; }
 office_pids=$(pgrep -f "pipe,name=$pipe;" || true)
 # The bridge is started only once the office listens, so that it finds this
-# office rather than starting one of its own.
+# office rather than starting one of its own (which would be in this run's
+# profile, too).
 for _ in $(seq 300); do [ -S "/tmp/OSL_PIPE_$(id -u)_$pipe" ] && break; sleep 0.1; done
+[ -S "/tmp/OSL_PIPE_$(id -u)_$pipe" ] || { fail "the office does not listen on $pipe"; exit 1; }
 xdotool windowmove "$draw" 0 0 windowsize "$draw" 1280 1024
 sleep 2
 
-"$root/usr/bin/tintwick-libreoffice" --pipe "$pipe" &
+"$root/usr/bin/tintwick-libreoffice" --pipe "$pipe" --profile "$work/profile" &
 pids+=($!)
 "$root/usr/bin/tintwick" /x=880 /y=120 &
 pids+=($!)
