@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -257,6 +259,7 @@ class TextFitTest : public QObject {
             << QByteArray("tintwick fitted font 1\nKEY\n7\n") + QByteArray(1 << 20, 'x') + '\n'
             << false << false;
         QTest::newRow("a folder in its place") << QByteArray() << true << false;
+        QTest::newRow("a pipe in its place") << QByteArray("fifo") << false << false;
         QTest::newRow("no cache folder can be made") << QByteArray() << false << true;
     }
     void aBrokenCacheIsIgnored() {
@@ -278,6 +281,9 @@ class TextFitTest : public QObject {
             qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker + QStringLiteral("/cache")));
         } else if (folderInstead) {
             QVERIFY(QDir().mkpath(FittedFontCache::filePath()));
+        } else if (content == "fifo") {
+            // Nobody writes to it: reading it would wait for ever.
+            QCOMPARE(::mkfifo(QFile::encodeName(FittedFontCache::filePath()).constData(), 0600), 0);
         } else {
             WriteCache(content);
         }
