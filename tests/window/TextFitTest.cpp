@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,8 +18,10 @@
 
 #include "window/FittedFontCache.h"
 #include "window/MainWindow.h"
+#include "window/PreferredFoundry.h"
 
 using tintwick::FittedFontCache;
+using tintwick::PreferredFoundryFamily;
 using tintwick::qt::MainWindow;
 
 // Every caption, and the widest text each box can hold, shows whole in
@@ -298,6 +302,32 @@ class TextFitTest : public QObject {
             QVERIFY(QDir(FittedFontCache::filePath()).removeRecursively());
         } else if (!cacheFolderUnwritable) {
             QCOMPARE(CacheLines(), written);
+        }
+    }
+
+    // A family is named by a foundry only where the toolkit knows it by
+    // that name, and the font asked for is of that family.
+    void aFallbackFamilyIsAskedForByAFoundryItKnows_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("qualified");
+        QTest::newRow("several foundries") << QStringLiteral("Nimbus Sans") << true;
+        QTest::newRow("one foundry") << QStringLiteral("DejaVu Sans") << false;
+        QTest::newRow("not installed") << QStringLiteral("No Such Family 5") << false;
+        QTest::newRow("a name with brackets") << QStringLiteral("Nimbus Sans [urw") << false;
+    }
+    void aFallbackFamilyIsAskedForByAFoundryItKnows() {
+        QFETCH(QString, family);
+        QFETCH(bool, qualified);
+        if (!QFontDatabase::hasFamily(family) && qualified) {
+            QSKIP("the family is not installed");
+        }
+        const QString asked = PreferredFoundryFamily(family);
+        QCOMPARE(asked != family, qualified);
+        if (qualified) {
+            QVERIFY2(QFontDatabase::families().contains(asked), qPrintable(asked));
+            QFont font;
+            font.setFamily(asked);
+            QCOMPARE(QFontInfo(font).family(), asked);
         }
     }
 
