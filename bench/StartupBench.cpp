@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "startup_bench: %s mapped no window\n", argv[2 + p]);
                 return 1;
             }
-            if (run > 0) {  // the first round only warms the caches
+            // The first round only warms the caches: the system's, and a
+            // program's own, such as the font Tintwick fitted, so that the
+            // rounds counted are starts after the first.
+            if (run > 0) {
                 samples[p].push_back(sample);
             }
         }

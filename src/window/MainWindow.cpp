@@ -23,6 +23,7 @@
 #include "window/AppIcon.h"
 #include "window/BusyCursor.h"
 #include "window/EditorBox.h"
+#include "window/FittedFontCache.h"
 #include "window/MessageBox.h"
 #include "window/OuterEdgePlacement.h"
 #include "window/SwatchPicker.h"
@@ -102,10 +103,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setClassFactory(*defaultFactory_);
 
     placement_ = std::make_unique<OuterEdgePlacement>(*this);
+    // A font fitted at an earlier start under the same conditions is set
+    // before the controls exist: measuring it again, and laying out every
+    // control twice, is most of what fitting costs a start.
+    const FittedFontCache fontCache(*this, factors);
+    const std::optional<QFont> remembered = fontCache.lookup();
+    if (remembered && *remembered != font()) {
+        setFont(*remembered);
+    }
     createControls();
     createMenu();
     setTabOrder();
-    fitFont();
+    if (!remembered) {
+        fitFont();
+        fontCache.store(font());
+    }
     ApplyLayout(1);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "form/FittingSize.h"
+#include "window/PreferredFoundry.h"
 
 namespace tintwick {
 namespace {
@@ -143,7 +144,7 @@ QFont FittingFont(const QFont& base, const std::vector<TextNeed>& textNeeds) {
                 continue;
             }
             QFont candidate = base;
-            candidate.setFamily(family);
+            candidate.setFamily(PreferredFoundryFamily(family));
             const int size = LargestFittingSize(candidate, from, needs);
             if (size > bestSize) {
                 best = candidate;
