@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QtTest>
+#include <array>
 #include <memory>
 
 #include "window/MainWindow.h"
@@ -69,7 +70,7 @@ class TextFitTest : public QObject {
         MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (std::int16_t layout : {1, 2, 3, 1}) {
+        for (const std::int16_t layout : std::array<std::int16_t, 4>{1, 2, 3, 1}) {
             form.ApplyLayout(layout);
             for (QWidget* control : form.findChildren<QWidget*>()) {
                 const QFontMetrics metrics(control->font());
