@@ -27,6 +27,8 @@ void SetFillOverSelectedShapes(benchmark::State& state) {
                                 HostColor{kModelSpot, {0, 0, 0, 0}}};
     for (int i = 0; i < count; ++i) {
         Shape shape;
+        // Rows of a hundred shapes.
+        // NOLINTNEXTLINE(bugprone-integer-division)
         shape.bounds = {double(i % 100), double(i / 100), 5, 5};
         shape.fill.color = models[i % 3];
         document.addShape(shape);

@@ -10,6 +10,8 @@
 
 namespace {
 
+// The window main() shows, for the benchmarks, which take no arguments of ours.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 tintwick::qt::MainWindow* form = nullptr;
 
 void TypeDigitInRgbMode(benchmark::State& state) {

@@ -17,10 +17,13 @@
 
 namespace {
 
+// What main() sets up for the benchmarks, which take no arguments of ours.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 tintwick::qt::MainWindow* form = nullptr;
 QWidget* target = nullptr;
 xcb_connection_t* connection = nullptr;
 int paints = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Two known colours side by side to move the pointer between.
 class TwoColours : public QWidget {

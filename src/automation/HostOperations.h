@@ -243,6 +243,10 @@ inline constexpr auto kHostInterfaceIds = [] {
                                         Arguments)                                          \
     ::tintwick::OperationResult<&Interface::Operation> Operation Parameters override;
 
+// The macros' arguments are a type, a name and a parenthesised parameter or
+// argument list, which parentheses around them would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+
 // In a class deriving from EveryHostInterface: defines each operation as a
 // call of the class's own `perform<&Interface::Operation>(arguments...)`.
 #define TINTWICK_PERFORM_HOST_OPERATION(Interface, Operation, HostMember, Kind, Parameters, \
@@ -263,6 +267,7 @@ namespace operation_detail {
                   " gives other parameters than its declaration in HostInterfaces.h");
 TINTWICK_HOST_OPERATIONS(TINTWICK_CHECK_HOST_OPERATION_PARAMETERS)
 #undef TINTWICK_CHECK_HOST_OPERATION_PARAMETERS
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Overrides what every object answers and each row of the table, nothing
 // else, so it is abstract exactly when an interface declares an operation the

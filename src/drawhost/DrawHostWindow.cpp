@@ -42,7 +42,8 @@ DrawHostWindow::DrawHostWindow(std::shared_ptr<DrawingHost> host, QWidget* paren
     heading_ = new QLabel(model_->heading());
     heading_->setObjectName(QStringLiteral("selectionHeading"));
     heading_->setTextFormat(Qt::PlainText);
-    panel_ = new QListView;
+    // Made here with the rest of the panel's widgets, in the order they are laid out.
+    panel_ = new QListView;  // NOLINT(cppcoreguidelines-prefer-member-initializer)
     panel_->setObjectName(QStringLiteral("selectionPanel"));
     panel_->setAccessibleName(QStringLiteral("Selected shapes"));
     panel_->setModel(model_);

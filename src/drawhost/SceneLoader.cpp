@@ -130,7 +130,7 @@ class Reader {
     }
 
     QJsonValue required(const QJsonObject& object, const QString& path, QLatin1String key) const {
-        const QJsonValue value = object.value(key);
+        QJsonValue value = object.value(key);
         if (value.isUndefined()) {
             fail(where_ + Key(join(path, key)) + QStringLiteral(" is missing"));
         }

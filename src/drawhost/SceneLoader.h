@@ -32,7 +32,7 @@ struct SceneResult {
 class SceneLoader {
   public:
     // Files larger than this are refused before they are parsed.
-    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+    static constexpr qint64 kMaxFileSize = qint64{1024} * 1024;
 
     // Error texts name the place, e.g. `shape 3: "fill.color.model" must be a
     // whole number from 1 to 13`.

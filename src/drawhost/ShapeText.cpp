@@ -8,7 +8,7 @@
 namespace tintwick {
 
 QString ColorText(const HostColor& color) {
-    const QString model = QString::fromStdU16String(std::u16string(ModelName(color.model)));
+    QString model = QString::fromStdU16String(std::u16string(ModelName(color.model)));
     if (model.isEmpty()) {
         // Not a model this host knows (the automation can write any code):
         // show what is there rather than nothing.

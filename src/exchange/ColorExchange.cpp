@@ -66,7 +66,7 @@ constexpr StepName kToRGB = Typed<&ColorInterface::ToRGB>(u"working color");
 constexpr StepName kSetRGB = Typed<&ColorInterface::SetRGB>(u"working color");
 
 struct ComponentRead {
-    HostResult<std::int32_t> (ColorInterface::*read)();
+    HostResult<std::int32_t> (ColorInterface::*read)() = nullptr;
     StepName name;
 };
 constexpr ComponentRead kComponentReads[3] = {

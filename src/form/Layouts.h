@@ -23,8 +23,8 @@ struct ControlPlacement {
 // twips left, right and bottom and 285 twips of title bar and top frame make
 // the outer sizes 3780 x 2040, 6540 x 1215 and 10140 x 855.
 struct Layout {
-    float clientWidth;
-    float clientHeight;
+    float clientWidth = 0;
+    float clientHeight = 0;
     std::array<ControlPlacement, kControlCount> controls;  // indexed by Control
 };
 

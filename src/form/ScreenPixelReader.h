@@ -36,6 +36,8 @@ class ScreenPixelReader {
     // Delegated: asks the desktop to let the user pick; done runs once, with
     // the colour, or with nothing when the user cancelled or it failed. It
     // does not run after the reader is destroyed.
+    // By value: a reader that picks keeps the callback until the pick ends.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void pickElsewhere(std::function<void(std::optional<Rgb>)> done) { done(std::nullopt); }
 };
 

@@ -12,9 +12,12 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 
-OfficeUndoStep::OfficeUndoStep(Reference<css::uno::XComponentContext> office,
-                               Reference<css::document::XUndoManager> undo, OUString title)
-    : office_(std::move(office)), undo_(std::move(undo)), title_(std::move(title)) {}
+// Outside LibreOffice's own build the SDK's references and strings have no
+// move constructors: they are copied.
+OfficeUndoStep::OfficeUndoStep(const Reference<css::uno::XComponentContext>& office,
+                               const Reference<css::document::XUndoManager>& undo,
+                               const OUString& title)
+    : office_(office), undo_(undo), title_(title) {}
 
 Reference<css::container::XIndexContainer> OfficeUndoStep::make() {
     const Any title(title_);

@@ -28,8 +28,9 @@ class OfficeUndoStep {
 
     // `undo` is the document's undo manager; without one the changes are
     // written with no step.
-    OfficeUndoStep(css::uno::Reference<css::uno::XComponentContext> office,
-                   css::uno::Reference<css::document::XUndoManager> undo, OUString title);
+    OfficeUndoStep(const css::uno::Reference<css::uno::XComponentContext>& office,
+                   const css::uno::Reference<css::document::XUndoManager>& undo,
+                   const OUString& title);
 
     // Makes the step in LibreOffice unless it has one; false when LibreOffice
     // cannot, for want of the extension. Called before the Set's first write,

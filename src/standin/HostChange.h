@@ -16,7 +16,7 @@ struct HostChange {
         SelectionChanged,
         VisibilityChanged,
     };
-    Kind kind;
+    Kind kind{};
     DocumentId document = 0;  // 0 for VisibilityChanged
     ShapeId shape = 0;        // for the shape kinds only
 };

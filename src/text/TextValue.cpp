@@ -47,7 +47,7 @@ class Scanner {
 
 double ReadRadixDigits(Scanner& scan, int base) {
     double value = 0.0;
-    for (int digit; (digit = DigitValue(scan.Peek(), base)) >= 0; scan.Next()) {
+    for (int digit = 0; (digit = DigitValue(scan.Peek(), base)) >= 0; scan.Next()) {
         value = value * base + digit;
     }
     return value;

@@ -21,7 +21,6 @@ int Difference(const Rgb& a, const Rgb& b) {
 int Tolerance(std::int32_t model) {
     switch (model) {
         case kModelCmyk:
-            return 2;
         case kModelYiq:
             return 2;
         case kModelHsb:

@@ -28,7 +28,7 @@ namespace {
 std::vector<int> Numbers(const std::string& line) {
     std::vector<int> values;
     std::istringstream in(line);
-    for (int v; in >> v;) {
+    for (int v = 0; in >> v;) {
         values.push_back(v);
     }
     return values;

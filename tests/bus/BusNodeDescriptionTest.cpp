@@ -55,7 +55,8 @@ Node Parse(const QString& xml) {
     return node;
 }
 
-QString IntrospectXml(const QString& path, QDBusConnection bus = QDBusConnection::sessionBus(),
+QString IntrospectXml(const QString& path,
+                      const QDBusConnection& bus = QDBusConnection::sessionBus(),
                       const QString& name = Q(BusServiceName(kApplicationClass))) {
     const QDBusMessage reply = CallHost(path, QLatin1String(bus::kIntrospectableInterface),
                                         QStringLiteral("Introspect"), {}, bus, name);

@@ -112,7 +112,7 @@ TEST(BusValueTest, OnlyTheProtocolsTypesDecode) {
         return [type, value](BusMessage& m) {
             const char contents[2] = {type, 0};
             // Texts go in as themselves, numbers by their address.
-            const void* data;
+            const void* data = nullptr;
             if constexpr (std::is_pointer_v<decltype(value)>) {
                 data = value;
             } else {

@@ -37,7 +37,7 @@ class HostBusRestartTest : public QObject {
     // null when the call failed.
     static sd_bus_message* callClass(sd_bus* on, const char* member, const char* id = nullptr) {
         sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         const std::string name = BusServiceName(kApplicationClass);
         const std::string path = BusClassPath(kApplicationClass);
         const int r =
@@ -139,7 +139,7 @@ class HostBusRestartTest : public QObject {
 
     // Get, Set and Get again, as Tintwick's buttons do, through a client
     // that finds the host by its name.
-    static bool exchangeWorks(bool direct, std::array<std::u16string, 3> color) {
+    static bool exchangeWorks(bool direct, const std::array<std::u16string, 3>& color) {
         BusClassFactory factory;
         factory.setDirectAllowed(direct);
         test::FakeExchangeEditor editor;

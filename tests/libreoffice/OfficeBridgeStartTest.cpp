@@ -143,7 +143,7 @@ class ForeignListener {
         const int peer = accept(listener, nullptr, nullptr);
         long count = 0;
         char buffer[256];
-        for (ssize_t n; (n = read(peer, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t n = 0; (n = read(peer, buffer, sizeof buffer)) > 0;) {
             count += n;
         }
         (void)!write(report, &count, sizeof count);

@@ -52,7 +52,7 @@ class MonkeyTest : public QObject {
         QString text;
         text.reserve(length);
         for (int i = 0; i < length; ++i) {
-            text += alphabet[pick(alphabet.size())];
+            text += alphabet[pick(int(alphabet.size()))];
         }
         return text;
     }
@@ -163,9 +163,7 @@ class MonkeyTest : public QObject {
         const std::u16string hexText = form->hexText();
         exchanged = false;
         oneEvent();
-        if (exchanged) {
-            lastEditFromComponents = true;
-        } else if (edit != nullptr && edit != hex() && componentTexts() != components) {
+        if (exchanged || (edit != nullptr && edit != hex() && componentTexts() != components)) {
             lastEditFromComponents = true;
         } else if (edit == hex() && form->hexText() != hexText) {
             lastEditFromComponents = false;

@@ -176,7 +176,7 @@ class TestHostProcess {
 // Calls on the host by its application name, for checks only.
 inline QDBusMessage CallHost(
     const QString& path, const QString& interface, const QString& member,
-    const QVariantList& arguments = {}, QDBusConnection bus = QDBusConnection::sessionBus(),
+    const QVariantList& arguments = {}, const QDBusConnection& bus = QDBusConnection::sessionBus(),
     const QString& name = QString::fromStdString(BusServiceName(kApplicationClass))) {
     QDBusMessage call = QDBusMessage::createMethodCall(name, path, interface, member);
     call.setArguments(arguments);

@@ -53,8 +53,8 @@ namespace {
 // The reply signature the protocol gives each member.
 QString ExpectedSignature(const QString& member) {
     for (const tintwick::HostOperation& operation : tintwick::kHostOperations) {
-        if (member == QLatin1String(operation.name.data(), operation.name.size())) {
-            return QString::fromLatin1(operation.reply.data(), operation.reply.size());
+        if (member == QLatin1String(operation.name.data(), qsizetype(operation.name.size()))) {
+            return QString::fromLatin1(operation.reply.data(), qsizetype(operation.reply.size()));
         }
     }
     static const QStringList kObjects = {"CreateInstance", "QueryInterface", "NewEnum"};
@@ -246,7 +246,7 @@ QString ListenInVain(const QString& mode, const QTemporaryDir& folder, std::vect
     } else {
         auto* notifier = new QSocketNotifier(listener, QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, [listener, &keptOpen] {
-            for (int fd; (fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            for (int fd = -1; (fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
                 keptOpen.push_back(fd);
             }
         });

@@ -110,7 +110,7 @@ class FaultyServer : public tintwick::BusHostServer {
 };
 
 Knob ParseKnob(const QString& text) {
-    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
     Knob knob;
     knob.member = text.left(colon);
     knob.at = text.mid(colon + 1).toInt();

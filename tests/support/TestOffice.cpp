@@ -303,8 +303,10 @@ Reference<css::drawing::XShape> Group(const Reference<css::frame::XModel>& docum
 
 std::vector<Reference<css::drawing::XShape>> Members(const Reference<css::drawing::XShape>& group) {
     const Reference<css::container::XIndexAccess> members(group, UNO_QUERY_THROW);
+    const sal_Int32 count = members->getCount();
     std::vector<Reference<css::drawing::XShape>> shapes;
-    for (sal_Int32 i = 0; i < members->getCount(); ++i) {
+    shapes.reserve(std::size_t(count));
+    for (sal_Int32 i = 0; i < count; ++i) {
         shapes.emplace_back(members->getByIndex(i), UNO_QUERY_THROW);
     }
     return shapes;

@@ -23,7 +23,7 @@ std::optional<Qt::CursorShape> OverrideShape() {
 
 class WatchingFactory : public ClassFactory {
   public:
-    explicit WatchingFactory(std::shared_ptr<DrawingHost> host) : standIn_(host) {}
+    explicit WatchingFactory(const std::shared_ptr<DrawingHost>& host) : standIn_(host) {}
     bool fail = false;
     QList<std::optional<Qt::CursorShape>> seen;
 

@@ -14,6 +14,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <memory>
 
 #include "window/FittedFontCache.h"
@@ -113,7 +114,7 @@ class TextFitTest : public QObject {
     void verifyEveryLayout(MainWindow& form) {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (std::int16_t layout : {1, 2, 3, 1}) {
+        for (const std::int16_t layout : std::array<std::int16_t, 4>{1, 2, 3, 1}) {
             form.ApplyLayout(layout);
             for (QWidget* control : form.findChildren<QWidget*>()) {
                 const QFontMetrics metrics(control->font());

@@ -42,7 +42,7 @@ std::string PrivateFolder() {
     if (!runtime || runtime[0] != '/') {
         return {};
     }
-    const std::string folder = std::string(runtime) + "/tintwick";
+    std::string folder = std::string(runtime) + "/tintwick";
     if (mkdir(folder.c_str(), 0700) < 0 && errno != EEXIST) {
         return {};
     }

@@ -117,7 +117,7 @@ void BusServerConnection::watch() {
     if (sd_bus_get_timeout(bus_, &until) > 0 && until != UINT64_MAX) {
         const std::uint64_t now = NowMicroseconds();
         const std::uint64_t waitMs = until > now ? (until - now + 999) / 1000 : 0;
-        deadline_->start(int(std::min<std::uint64_t>(waitMs, 24 * 3600 * 1000)));
+        deadline_->start(int(std::min<std::uint64_t>(waitMs, std::uint64_t{24} * 3600 * 1000)));
     } else {
         deadline_->stop();
     }

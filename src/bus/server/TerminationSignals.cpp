@@ -14,7 +14,7 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's write end, for the handler; -1 until the handlers are in place.
-volatile sig_atomic_t writeEnd = -1;
+volatile sig_atomic_t writeEnd = -1;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void Note(int signal) {
     const int saved = errno;
