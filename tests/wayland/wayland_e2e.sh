@@ -28,7 +28,7 @@ expect() {
   check "$what" "$expected" "$actual"
 }
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
 
 # A virtual keyboard that stays for the whole run: while the seat has none, a
 # client has no keyboard to receive keys on, and every wtype's own keyboard
