@@ -101,5 +101,21 @@ input key ctrl+p
 choose $((hx + 11 + 310)) $((hy + 11 + 70))
 expect "the pick after a cancelled one works" "#01FE7F" swatch
 
+# The portal ends while the user is choosing: the pick ends with it, and the
+# next one reaches the portal the bus starts anew.
+activate
+input key ctrl+p
+expect "the portal lets the user choose" yes picker_shown
+portal_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.portal.Desktop |
+  sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
+[ -n "$portal_pid" ] && kill "$portal_pid"
+input key Escape
+expect "the portal's picker closes" no picker_shown
+activate
+input key ctrl+p
+choose $((hx + 11 + 70)) $((hy + 11 + 70))
+expect "a pick after the portal ended works" "#123456" swatch
+
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all checks passed"
