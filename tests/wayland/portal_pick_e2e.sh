@@ -9,41 +9,22 @@
 # Usage: portal_pick_e2e.sh xwayland|wayland TINTWICK DRAWHOST SCENE
 set -uo pipefail
 route=$1 tintwick=$2 drawhost=$3 scene=$4
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+. "$(dirname "$0")/session.sh"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
 
 # The pointer and keyboard are the X server's that sway's window is on.
 input() { DISPLAY=$WAYLAND_INPUT_DISPLAY xdotool "$@"; }
-window() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("type") in ("con", "floating_con") and node.get("name") == sys.argv[1]:
-        print(node["rect"]["x"], node["rect"]["y"])
-        sys.exit(0)
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' "$1"
-}
-pixel() {
-  printf '#%s' "$(grim -g "$1,$2 1x1" -t ppm - | tail -c 3 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
-}
 swatch() { pixel $((tx + 28)) $((ty + 56)); }
-# expect WHAT EXPECTED COMMAND...: the output becomes EXPECTED within seconds.
-expect() {
-  local what=$1 expected=$2 actual=""
-  shift 2
-  for _ in $(seq 80); do
-    actual=$("$@")
-    [ "$actual" = "$expected" ] && break
-    sleep 0.1
+# Whether the portal's picker (slurp) is open on this session's compositor;
+# other sessions may have their own.
+picker_shown() {
+  local pid shown=no
+  for pid in $(pgrep -u "$(id -u)" -x slurp); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" && shown=yes
   done
-  if [ "$actual" = "$expected" ]; then pass "$what"; else fail "$what: expected $expected, got $actual"; fi
+  echo "$shown"
 }
-picker_shown() { pgrep -u "$(id -u)" -x slurp >/dev/null && echo yes || echo no; }
 # choose X Y: clicks the pixel at X,Y once the portal lets the user choose.
 choose() {
   expect "the portal lets the user choose" yes picker_shown
@@ -60,12 +41,8 @@ pids+=($!)
 pids+=($!)
 "$tintwick" &
 pids+=($!)
-for _ in $(seq 100); do
-  read -r tx ty < <(window Tintwick) && [ -n "${tx:-}" ] && break
-  sleep 0.1
-done
-[ -n "${tx:-}" ] || { fail "no Tintwick window"; exit 1; }
-read -r hx hy < <(window "Pick — Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
+read -r tx ty _ < <(wait_window Tintwick) || { fail "no Tintwick window"; exit 1; }
+read -r hx hy _ < <(wait_window "Pick — Tintwick Drawing Host") || { fail "no drawing host window"; exit 1; }
 expect "the host's canvas is shown" "#123456" pixel $((hx + 11 + 70)) $((hy + 11 + 70))
 # Clicks an empty spot of Tintwick's window. sway gives an XWayland window
 # the focus back after the portal's picker only on a click, and does not
@@ -117,5 +94,4 @@ input key ctrl+p
 choose $((hx + 11 + 70)) $((hy + 11 + 70))
 expect "a pick after the portal ended works" "#123456" swatch
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "all checks passed"
+finish

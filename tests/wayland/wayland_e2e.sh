@@ -2,31 +2,14 @@
 # Tintwick and the drawing host under a real Wayland compositor, on one of
 # the two routes a Wayland desktop offers: its X server (xwayland: the
 # default when DISPLAY is set, as on GNOME and KDE) or the toolkit's own
-# Wayland platform (wayland). Driven from the keyboard as a person would (xdotool on XWayland,
-# wtype's virtual keyboard on Wayland), checked on the compositor's own
-# screenshots (grim) and window tree (swaymsg). Run inside scripts/with-wayland
+# Wayland platform (wayland). Driven from the keyboard as a person would
+# (xdotool on XWayland, wtype's virtual keyboard on Wayland), checked on the
+# compositor's own screenshots (grim) and window tree (swaymsg). Run inside scripts/with-wayland
 # and scripts/with-dbus.
 # Usage: wayland_e2e.sh xwayland|wayland TINTWICK DRAWHOST SCENE [SCREENSHOT_DIR]
 set -uo pipefail
 route=$1 tintwick=$2 drawhost=$3 scene=$4 shots=${5:-}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected $2, got $3"; fi
-}
-# expect WHAT EXPECTED COMMAND...: the command's output becomes EXPECTED
-# within a few seconds.
-expect() {
-  local what=$1 expected=$2 actual=""
-  shift 2
-  for _ in $(seq 50); do
-    actual=$("$@")
-    [ "$actual" = "$expected" ] && break
-    sleep 0.1
-  done
-  check "$what" "$expected" "$actual"
-}
+. "$(dirname "$0")/session.sh"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
 
@@ -36,33 +19,6 @@ trap 'kill "${pids[@]}" 2>/dev/null; wait' EXIT
 wtype -s 3600000 -k Shift_L &
 pids+=($!)
 
-# window NAME-PATTERN: "X Y WIDTH HEIGHT SHELL" of the first window whose
-# title matches, from the compositor's tree; nothing when there is none.
-window() {
-  swaymsg -t get_tree | python3 -c '
-import json, re, sys
-def walk(node):
-    name = node.get("name") or ""
-    if node.get("type") in ("con", "floating_con") and re.fullmatch(sys.argv[1], name):
-        r = node["rect"]
-        print(r["x"], r["y"], r["width"], r["height"], node.get("shell"))
-        sys.exit(0)
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' "$1"
-}
-wait_window() {
-  local found=""
-  for _ in $(seq 100); do
-    found=$(window "$1") && [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# pixel X Y: the colour the compositor shows at X,Y, as #RRGGBB.
-pixel() {
-  printf '#%s' "$(grim -g "$1,$2 1x1" -t ppm - | tail -c 3 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
-}
 shot() { [ -n "$shots" ] && grim "$shots/$1.png"; }
 
 # The keys, for each route.
@@ -137,5 +93,4 @@ for n in 2 3 1; do
   shot "$route-layout$n"
 done
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "all checks passed"
+finish
