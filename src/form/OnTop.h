@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Puts a top-level window into the window manager's topmost band or takes it
 // out again, keeping its position and size. The handle is the window's native
@@ -10,7 +11,7 @@
 //
 // On X11 this is the EWMH state _NET_WM_STATE_ABOVE, and it may be called
 // before the window is first shown. On Windows it is the topmost z-order band.
-// Elsewhere (a Wayland session, the offscreen platform) it does nothing,
+// Elsewhere (the Wayland platform, the offscreen platform) it does nothing,
 // since those platforms offer clients no such request.
 //
 // Kept free of toolkit headers so the Windows implementation builds on
@@ -31,5 +32,18 @@ inline bool ToggledOnTop(bool checked, std::uintptr_t handle) {
     }
     return !checked;
 }
+
+// Whether the toolkit platform named `platform` (Qt's platform name) lets a
+// program keep its window above the others. A Wayland compositor offers its
+// clients no such request, so there the item says so instead of showing a
+// check mark while nothing is on top. The offscreen platform of the tests
+// keeps the item as on a real window system.
+constexpr bool OnTopAvailable(std::string_view platform) {
+    return !platform.starts_with("wayland");
+}
+
+// The options menu item's tooltip where OnTopAvailable is false.
+inline constexpr std::u16string_view kOnTopUnavailableReason =
+    u"Wayland does not let programs keep a window above the others.";
 
 }  // namespace tintwick

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,6 +239,12 @@ void MainWindow::createMenu() {
         menuItems_[static_cast<std::size_t>(spec.item)] = item;
     }
     QAction* onTopItem = menuItems_[static_cast<std::size_t>(MenuItem::onTop)];
+    if (!OnTopAvailable(QGuiApplication::platformName().toStdString())) {
+        onTopItem->setChecked(false);
+        onTopItem->setEnabled(false);
+        onTopItem->setToolTip(ToQString(kOnTopUnavailableReason));
+        optionsMenu_->setToolTipsVisible(true);
+    }
     connect(onTopItem, &QAction::triggered, this, [this, onTopItem] {
         // Qt has already flipped the check mark of a checkable item; put it
         // back so that the toggle asks the window manager before it changes.
@@ -341,6 +348,9 @@ void MainWindow::ApplyLayout(std::int16_t index) {
 
 void MainWindow::ToggleOnTop() {
     QAction* item = menuItems_[static_cast<std::size_t>(MenuItem::onTop)];
+    if (!item->isEnabled()) {
+        return;  // /ontop where nothing can be on top: accepted, no effect
+    }
     item->setChecked(ToggledOnTop(item->isChecked(), windowHandle()));
 }
 

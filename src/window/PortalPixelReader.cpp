@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,6 +45,20 @@ std::optional<Rgb> ColorOf(const QVariantMap& results) {
     return Rgb{Channel(red), Channel(green), Channel(blue)};
 }
 
+// Errors that say the portal has no colour pick at all, rather than that
+// this one pick failed.
+bool OffersNoPick(const QDBusError& error) {
+    switch (error.type()) {
+        case QDBusError::UnknownMethod:
+        case QDBusError::UnknownInterface:
+        case QDBusError::UnknownObject:
+        case QDBusError::ServiceUnknown:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool PortalPixelReader::isPresent(const QDBusConnection& bus) {
@@ -55,7 +70,17 @@ bool PortalPixelReader::isPresent(const QDBusConnection& bus) {
            bus.interface()->activatableServiceNames().value().contains(service);
 }
 
-PortalPixelReader::PortalPixelReader(QDBusConnection bus) : bus_(std::move(bus)) {}
+PortalPixelReader::PortalPixelReader(QDBusConnection bus) : bus_(std::move(bus)) {
+    // Gone, or replaced by another process (xdg-desktop-portal --replace).
+    portalWatcher_ = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_,
+                                             QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(portalWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString& oldOwner, const QString&) {
+                if (!oldOwner.isEmpty()) {
+                    portalGone();
+                }
+            });
+}
 
 PortalPixelReader::~PortalPixelReader() {
     stopListening();
@@ -90,6 +115,11 @@ void PortalPixelReader::called(QDBusPendingCallWatcher* watcher) {
     }
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (reply.isError()) {
+        if (OffersNoPick(reply.error())) {
+            unavailableReason_ =
+                u"Picking a color from the screen needs a desktop portal that offers it; "
+                u"the one in this session does not.";
+        }
         finish(std::nullopt);
         return;
     }
@@ -121,6 +151,14 @@ void PortalPixelReader::response(uint code, const QVariantMap& results) {
     }
     // 0 is success; 1 the user cancelled; 2 anything else.
     finish(code == 0 ? ColorOf(results) : std::nullopt);
+}
+
+void PortalPixelReader::portalGone() {
+    // Its answer will never come; a portal started anew knows nothing of
+    // this request.
+    if (done_) {
+        finish(std::nullopt);
+    }
 }
 
 void PortalPixelReader::finish(std::optional<Rgb> color) {

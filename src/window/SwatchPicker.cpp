@@ -210,6 +210,9 @@ bool SwatchPicker::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
             picker_->cancel();
             break;
+        case QEvent::ToolTip:
+            updateToolTip();  // a reader may have learnt since that it cannot pick
+            break;
         default:
             break;
     }

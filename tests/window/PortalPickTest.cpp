@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -25,7 +27,7 @@ class FakePortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 
   public:
-    enum class Answer { BeforeReply, AfterReply, OwnPath, Fail };
+    enum class Answer { BeforeReply, AfterReply, OwnPath, Fail, NoPick, Never };
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-portal");
     Answer answer = Answer::BeforeReply;
     uint code = 0;
@@ -42,8 +44,12 @@ class FakePortal : public QObject {
     QDBusObjectPath PickColor(const QString& /*parentWindow*/, const QVariantMap& options,
                               const QDBusMessage& message) {
         lastOptions = options;
-        if (answer == Answer::Fail) {
-            bus.send(message.createErrorReply(QDBusError::AccessDenied, "not allowed"));
+        if (answer == Answer::Fail || answer == Answer::NoPick) {
+            // A portal older than PickColor, or one without a backend for
+            // screenshots, answers as for any method it does not have.
+            bus.send(answer == Answer::Fail
+                         ? message.createErrorReply(QDBusError::AccessDenied, "not allowed")
+                         : message.createErrorReply(QDBusError::UnknownMethod, "No such method"));
             return {};
         }
         QString sender = message.service().mid(1).replace('.', '_');
@@ -52,7 +58,7 @@ class FakePortal : public QObject {
                                                   : options.value("handle_token").toString());
         if (answer == Answer::BeforeReply) {
             respond(path);
-        } else {
+        } else if (answer != Answer::Never) {
             QTimer::singleShot(20, this, [this, path] { respond(path); });
         }
         return QDBusObjectPath(path);
@@ -83,7 +89,10 @@ class PortalPickTest : public QObject {
   private slots:
     void init() {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        QVERIFY(!PortalPixelReader::isPresent(QDBusConnection::sessionBus()));
+        // Debian's portal may be installed, and so could be started by the
+        // bus; only the fake may answer here.
+        QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            PortalPixelReader::kService));
         portal = std::make_unique<FakePortal>();
         QVERIFY(portal->start());
         QVERIFY(PortalPixelReader::isPresent(QDBusConnection::sessionBus()));
@@ -105,6 +114,7 @@ class PortalPickTest : public QObject {
             << FakePortal::Answer::OwnPath << 0u << "128,64,255";
         QTest::newRow("the user cancelled") << FakePortal::Answer::AfterReply << 1u << "none";
         QTest::newRow("the portal refused") << FakePortal::Answer::Fail << 0u << "none";
+        QTest::newRow("a portal without the pick") << FakePortal::Answer::NoPick << 0u << "none";
     }
     void theAnswerGivesTheColour() {
         QFETCH(FakePortal::Answer, answer);
@@ -123,6 +133,67 @@ class PortalPickTest : public QObject {
         QCOMPARE(got, expected);
         QTest::qWait(50);
         QCOMPARE(answers, 1);
+    }
+
+    // Only a portal that lacks the pick makes the reader give up, and the
+    // swatch's tooltip then says why.
+    void aPortalWithoutThePickMakesItUnavailable() {
+        portal->answer = FakePortal::Answer::Fail;
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* owned = new PortalPixelReader(QDBusConnection::sessionBus());
+        PortalPixelReader& reader = *owned;
+        form.findChild<SwatchPicker*>()->setReader(std::unique_ptr<PortalPixelReader>(owned));
+        auto* swatch = form.findChild<QLabel*>("swatch");
+        const QString toolTip = swatch->toolTip();
+        auto pick = [&] {
+            bool answered = false;
+            reader.pickElsewhere([&](std::optional<Rgb>) { answered = true; });
+            QTRY_VERIFY(answered);
+        };
+        pick();
+        QCOMPARE(reader.mode(), ScreenPixelReader::Mode::Delegated);
+
+        portal->answer = FakePortal::Answer::NoPick;
+        pick();
+        QCOMPARE(reader.mode(), ScreenPixelReader::Mode::Unavailable);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), swatch->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(swatch, &help);
+        QVERIFY(swatch->toolTip() != toolTip);
+        QVERIFY2(swatch->toolTip().startsWith(
+                     "Picking a color from the screen needs a desktop portal that offers it"),
+                 qPrintable(swatch->toolTip()));
+        QVERIFY(swatch->toolTip().endsWith("The right mouse button opens the options."));
+    }
+
+    // A portal that goes away (or is replaced) before it answers never
+    // will: the pick ends as cancelled, and the next one reaches the portal
+    // that runs then.
+    void aPortalGoneBeforeItAnswersEndsThePick() {
+        portal->answer = FakePortal::Answer::Never;
+        PortalPixelReader reader(QDBusConnection::sessionBus());
+        int answers = 0;
+        std::optional<Rgb> got;
+        reader.pickElsewhere([&](std::optional<Rgb> c) {
+            ++answers;
+            got = c;
+        });
+        QTRY_VERIFY(!portal->lastOptions.isEmpty());
+        QCOMPARE(answers, 0);
+        QVERIFY(portal->bus.unregisterService(PortalPixelReader::kService));
+        QTRY_COMPARE(answers, 1);
+        QVERIFY(!got);
+
+        portal->answer = FakePortal::Answer::AfterReply;
+        QVERIFY(portal->bus.registerService(PortalPixelReader::kService));
+        reader.pickElsewhere([&](std::optional<Rgb> c) {
+            ++answers;
+            got = c;
+        });
+        QTRY_COMPARE(answers, 2);
+        QVERIFY(got && got->red == 128 && got->green == 64 && got->blue == 255);
+        QCOMPARE(reader.mode(), ScreenPixelReader::Mode::Delegated);
     }
 
     void outOfRangeChannelsAreClampedAndAReaderGoneHearsNothing() {
