@@ -6,6 +6,8 @@
 
 #include "officeextension/ExtensionNames.h"
 #include "officeextension/SetUndoAction.h"
+#include "officeextension/StartupJob.h"
+#include "officeextension/ToolsCommand.h"
 
 namespace {
 
@@ -25,9 +27,41 @@ css::uno::Sequence<OUString> SAL_CALL SetUndoActionServices() {
     return css::uno::Sequence<OUString>(&name, 1);
 }
 
+css::uno::Reference<css::uno::XInterface> SAL_CALL
+CreateStartupJob(const css::uno::Reference<css::uno::XComponentContext>& context) {
+    return static_cast<cppu::OWeakObject*>(new tintwick::StartupJob(context));
+}
+
+OUString SAL_CALL StartupJobName() {
+    return OUString::createFromAscii(tintwick::StartupJob::kImplementationName);
+}
+
+css::uno::Sequence<OUString> SAL_CALL StartupJobServices() {
+    const OUString name("com.sun.star.task.Job");
+    return css::uno::Sequence<OUString>(&name, 1);
+}
+
+css::uno::Reference<css::uno::XInterface> SAL_CALL
+CreateToolsCommand(const css::uno::Reference<css::uno::XComponentContext>& context) {
+    return static_cast<cppu::OWeakObject*>(new tintwick::ToolsCommand(context));
+}
+
+OUString SAL_CALL ToolsCommandName() {
+    return OUString::createFromAscii(tintwick::ToolsCommand::kImplementationName);
+}
+
+css::uno::Sequence<OUString> SAL_CALL ToolsCommandServices() {
+    const OUString name("com.sun.star.frame.ProtocolHandler");
+    return css::uno::Sequence<OUString>(&name, 1);
+}
+
 const cppu::ImplementationEntry kEntries[] = {
     {CreateSetUndoAction, SetUndoActionName, SetUndoActionServices,
      cppu::createSingleComponentFactory, nullptr, 0},
+    {CreateStartupJob, StartupJobName, StartupJobServices, cppu::createSingleComponentFactory,
+     nullptr, 0},
+    {CreateToolsCommand, ToolsCommandName, ToolsCommandServices, cppu::createSingleComponentFactory,
+     nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace
