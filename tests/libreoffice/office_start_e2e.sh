@@ -7,7 +7,7 @@
 # office without the extension the bridge says what to do, and starts none.
 # Usage: office_start_e2e.sh TINTWICK BRIDGE EXTENSION DRAWING [SCREENSHOT-FOLDER]
 set -uo pipefail
-tintwick=$(realpath -- "$1") bridge=$2 extension=$3 drawing=$4 shots=${5:-}
+tintwick=$1 bridge=$2 extension=$3 drawing=$4 shots=${5:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -15,13 +15,14 @@ check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; f
 work=$(mktemp -d)
 pipe=tintwick-start-$$
 pids=()
+tintwick_pid=""
 cleanup() {
   kill "${pids[@]}" 2>/dev/null
   # What this run's office, and the programs its menu started, left running.
   pkill -9 -f -- "$work/profile" 2>/dev/null
   pkill -9 -f -- "$work/plain" 2>/dev/null
   pkill -f -- "--pipe $pipe" 2>/dev/null
-  pkill -x -f -- "$tintwick( .*)?" 2>/dev/null
+  [ -n "$tintwick_pid" ] && kill "$tintwick_pid" 2>/dev/null
   rm -f "/tmp/OSL_PIPE_$(id -u)_$pipe" "/tmp/OSL_PIPE_$(id -u)_$pipe-plain"
   rm -rf "$work"
 }
@@ -80,6 +81,7 @@ sleep 1
 shot tools-menu
 xdotool key w
 tintwick_id=$(wait_window Tintwick) || { fail "no Tintwick window after Tools > Tintwick"; shot no-tintwick; exit 1; }
+tintwick_pid=$(xdotool getwindowpid "$tintwick_id")
 sleep 1
 # Ctrl+A in Draw selects its one shape; Get Fill reads it through the bridge.
 xdotool windowactivate --sync "$draw" key ctrl+a
@@ -98,7 +100,8 @@ shot second-menu
 xdotool key w
 await "the second Tools > Tintwick brings Tintwick to the front" 50 tintwick_active
 sleep 1
-check "still one Tintwick" test "$(visible_count Tintwick) $(pgrep -c -x -f -- "$tintwick( .*)?")" = "1 1"
+check "still one Tintwick, the same" \
+  test "$(visible_count Tintwick) $(xdotool search --onlyvisible --name '^Tintwick$' getwindowpid)" = "1 $tintwick_pid"
 
 # With the bridge gone, the menu starts one again for the Tintwick that runs.
 kill -9 "$bridge_pid"
@@ -117,6 +120,31 @@ tintwick_press "$tintwick_id" get-fill
 check "Get Fill works through the bridge the menu started" \
   test "$(tintwick_swatch "$tintwick_id")" = "#1A8C7D"
 check "still one office" test "$(offices)" = 1
+
+# Closed by the user, the office ends with its pipe (the extension's thread
+# that listens on it must not hold it up).
+draw_pid=$(pgrep -f -- "soffice.bin.*$work/profile")
+xdotool windowactivate --sync "$draw" key ctrl+q
+office_gone() { ! kill -0 "$draw_pid" 2>/dev/null; }
+await "Ctrl+Q ends the office" 200 office_gone
+check "its pipe went with it" test ! -e "/tmp/OSL_PIPE_$(id -u)_$pipe"
+
+# Started with --accept on the pipe as well, the office listens there through
+# its own acceptor alone: nothing fails, and nothing keeps trying to listen.
+TINTWICK_OFFICE_PIPE=$pipe /usr/lib/libreoffice/program/soffice \
+  "-env:UserInstallation=file://$work/profile" "--accept=pipe,name=$pipe;urp;" --norestore \
+  "$work/drawing.fodg" >/dev/null 2>"$work/flagged.err" &
+wait_named "LibreOffice Draw" 300 >/dev/null || fail "no Draw window with --accept"
+"$bridge" --pipe "$pipe" 2>>"$work/bridge.err" &
+pids+=($!)
+await "the bridge reaches the office started with --accept" 300 owned
+office_pid=$(pgrep -f -- "soffice.bin.*$work/profile")
+ticks() { awk '{print $14 + $15}' "/proc/$office_pid/stat"; }
+before=$(ticks)
+sleep 2
+idle=$(($(ticks) - before))
+check "the office idles ($idle ticks in 2 s) and the extension says nothing: $(cat "$work/flagged.err")" \
+  test "$idle" -lt 50 -a -z "$(grep '^tintwick:' "$work/flagged.err")"
 
 # An office without the extension never opens the pipe: the bridge says so
 # at once and starts no office of its own beside it.
