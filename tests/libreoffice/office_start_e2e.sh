@@ -27,6 +27,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 143" TERM HUP INT
 
 . "$(dirname "$0")/../../scripts/lib/desktop.sh"
 
