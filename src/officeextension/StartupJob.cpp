@@ -20,7 +20,7 @@ sal_Bool StartupJob::supportsService(const OUString& name) {
 }
 
 css::uno::Sequence<OUString> StartupJob::getSupportedServiceNames() {
-    const OUString name("com.sun.star.task.Job");
+    const OUString name = OUString::createFromAscii(kServiceName);
     return css::uno::Sequence<OUString>(&name, 1);
 }
 

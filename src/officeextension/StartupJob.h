@@ -17,6 +17,7 @@ using ::rtl::OUString;
 class StartupJob : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
   public:
     static constexpr char kImplementationName[] = "org.tintwick.comp.StartupJob";
+    static constexpr char kServiceName[] = "com.sun.star.task.Job";
 
     explicit StartupJob(css::uno::Reference<css::uno::XComponentContext> context)
         : context_(std::move(context)) {}

@@ -115,7 +115,7 @@ sal_Bool ToolsCommand::supportsService(const OUString& name) {
 }
 
 css::uno::Sequence<OUString> ToolsCommand::getSupportedServiceNames() {
-    const OUString name("com.sun.star.frame.ProtocolHandler");
+    const OUString name = OUString::createFromAscii(kServiceName);
     return css::uno::Sequence<OUString>(&name, 1);
 }
 

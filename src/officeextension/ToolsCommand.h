@@ -23,6 +23,7 @@ class ToolsCommand
                                    css::lang::XInitialization, css::lang::XServiceInfo> {
   public:
     static constexpr char kImplementationName[] = "org.tintwick.comp.ToolsCommand";
+    static constexpr char kServiceName[] = "com.sun.star.frame.ProtocolHandler";
 
     explicit ToolsCommand(css::uno::Reference<css::uno::XComponentContext> context)
         : context_(std::move(context)) {}

@@ -57,8 +57,15 @@ chmod 711 "$work"
 # name of this run's own too, so that no other office on this machine is met.
 TINTWICK_OFFICE_PIPE=$pipe /usr/lib/libreoffice/program/soffice \
   "-env:UserInstallation=file://$work/profile" --norestore "$work/drawing.fodg" >/dev/null 2>&1 &
-# The bridge while the office is still starting: its pipe is not open yet.
-sleep 1
+# The bridge while the office is still starting: once the office's own
+# single-instance pipe is there (named by the MD5 of its profile's URL in
+# UTF-16), before its first window opens Tintwick's pipe.
+ipc=/tmp/OSL_PIPE_$(id -u)_SingleOfficeIPC_$(python3 -c '
+import hashlib, sys
+print("".join("%x" % b for b in hashlib.md5(sys.argv[1].encode("utf-16-le")).digest()))
+' "file://$work/profile")
+await "the office starts" 300 test -S "$ipc"
+[ -e "/tmp/OSL_PIPE_$(id -u)_$pipe" ] && echo "note: the office's pipe was open before the bridge started"
 "$bridge" --pipe "$pipe" --profile "$work/profile" 2>"$work/bridge.err" &
 bridge_pid=$!
 pids+=("$bridge_pid")
@@ -129,6 +136,7 @@ xdotool windowactivate --sync "$draw" key ctrl+q
 office_gone() { ! kill -0 "$draw_pid" 2>/dev/null; }
 await "Ctrl+Q ends the office" 200 office_gone
 check "its pipe went with it" test ! -e "/tmp/OSL_PIPE_$(id -u)_$pipe"
+check "the Tintwick it started stays" test "$(visible_count Tintwick)" = 1
 
 # Started with --accept on the pipe as well, the office listens there through
 # its own acceptor alone: nothing fails, and nothing keeps trying to listen.
@@ -144,8 +152,9 @@ ticks() { awk '{print $14 + $15}' "/proc/$office_pid/stat"; }
 before=$(ticks)
 sleep 2
 idle=$(($(ticks) - before))
-check "the office idles ($idle ticks in 2 s) and the extension says nothing: $(cat "$work/flagged.err")" \
-  test "$idle" -lt 50 -a -z "$(grep '^tintwick:' "$work/flagged.err")"
+said=$(grep '^tintwick:' "$work/flagged.err")
+check "the office idles ($idle ticks in 2 s) and the extension says nothing $said" \
+  test "$idle" -lt 50 -a -z "$said"
 
 # An office without the extension never opens the pipe: the bridge says so
 # at once and starts no office of its own beside it.
