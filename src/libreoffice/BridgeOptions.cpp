@@ -71,11 +71,13 @@ QString BridgeUsage() {
     return QStringLiteral(
         "Usage: tintwick-libreoffice [--pipe NAME] [--profile DIR] [FILE]\n"
         "Offers the shapes of LibreOffice Draw and Impress to Tintwick on the session bus.\n"
-        "Connects to the LibreOffice listening on the pipe; when none does, starts\n"
-        "LibreOffice listening there, with FILE or a new drawing.\n"
+        "Connects to the LibreOffice listening on the pipe, waiting for one that is\n"
+        "still starting; when none runs, starts LibreOffice listening there, with\n"
+        "FILE or a new drawing.\n"
         "\n"
-        "  --pipe NAME    the UNO pipe's name (default tintwick-<user id>)\n"
-        "  --profile DIR  the user profile folder of a LibreOffice this program starts\n"
+        "  --pipe NAME    the UNO pipe's name (default $TINTWICK_OFFICE_PIPE, else\n"
+        "                 tintwick-<user id>)\n"
+        "  --profile DIR  the user profile folder of the LibreOffice to find or start\n"
         "  -h, --help     show this text and exit\n");
 }
 
