@@ -1,8 +1,7 @@
 #include "libreoffice/BridgeOptions.h"
 
-#include <QRegularExpression>
-
 #include "messagetext/MessageText.h"
+#include "officeextension/ExtensionNames.h"
 
 namespace tintwick {
 
@@ -13,11 +12,6 @@ BridgeOptions ParseBridgeOptions(const QStringList& arguments) {
             options.error = text + QStringLiteral(" (see --help)");
         }
     };
-    // The name goes into the connection text ("pipe,name=...;urp;"), where a
-    // comma or semicolon would change what is connected to, and into the
-    // path of a socket, which has room for 64 more characters.
-    constexpr qsizetype kLongestPipeName = 64;
-    static const QRegularExpression kPipeName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     const auto value = [&](qsizetype& i, const QString& option, std::optional<QString>& into) {
         const QString& argument = arguments[i];
         QString text;
@@ -48,11 +42,11 @@ BridgeOptions ParseBridgeOptions(const QStringList& arguments) {
             options.help = true;
         } else if (is("--pipe")) {
             value(i, QStringLiteral("--pipe"), options.pipe);
-            if (options.pipe && options.pipe->size() > kLongestPipeName) {
+            if (options.pipe && options.pipe->size() > qsizetype(kLongestPipeName)) {
                 problem(QStringLiteral("--pipe takes a name of at most %1 characters, not %2")
-                            .arg(kLongestPipeName)
+                            .arg(qsizetype(kLongestPipeName))
                             .arg(options.pipe->size()));
-            } else if (options.pipe && !kPipeName.match(*options.pipe).hasMatch()) {
+            } else if (options.pipe && !IsPipeName(options.pipe->toStdString())) {
                 problem(
                     QStringLiteral("--pipe takes letters, digits, '_', '.' and '-' only, not ") +
                     QuotedText(*options.pipe));
@@ -77,11 +71,13 @@ QString BridgeUsage() {
     return QStringLiteral(
         "Usage: tintwick-libreoffice [--pipe NAME] [--profile DIR] [FILE]\n"
         "Offers the shapes of LibreOffice Draw and Impress to Tintwick on the session bus.\n"
-        "Connects to the LibreOffice listening on the pipe; when none does, starts\n"
-        "LibreOffice listening there, with FILE or a new drawing.\n"
+        "Connects to the LibreOffice listening on the pipe, waiting for one that is\n"
+        "still starting; when none runs, starts LibreOffice listening there, with\n"
+        "FILE or a new drawing.\n"
         "\n"
-        "  --pipe NAME    the UNO pipe's name (default tintwick-<user id>)\n"
-        "  --profile DIR  the user profile folder of a LibreOffice this program starts\n"
+        "  --pipe NAME    the UNO pipe's name (default $TINTWICK_OFFICE_PIPE, else\n"
+        "                 tintwick-<user id>)\n"
+        "  --profile DIR  the user profile folder of the LibreOffice to find or start\n"
         "  -h, --help     show this text and exit\n");
 }
 

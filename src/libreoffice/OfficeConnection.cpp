@@ -2,10 +2,15 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <cstdio>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -16,6 +21,8 @@
 #include <cppuhelper/implbase1.hxx>
 
 #include "libreoffice/OfficeText.h"
+#include "officeextension/ExtensionNames.h"
+#include "officeextension/PipeProbe.h"
 
 namespace tintwick {
 namespace {
@@ -47,8 +54,58 @@ bool PipeIsForeign(const std::string& name) {
 
 }  // namespace
 
+std::optional<std::chrono::system_clock::time_point> OfficeRunningSince(
+    const std::string& profileUrl) {
+    // LibreOffice names that pipe by the MD5 of the profile's URL in UTF-16,
+    // each byte in hexadecimal without leading zeros.
+    const std::u16string url = Utf16(profileUrl);
+    QByteArray bytes;
+    for (const char16_t unit : url) {
+        bytes.append(char(unit & 0xFF)).append(char(unit >> 8));
+    }
+    std::string name = "SingleOfficeIPC_";
+    for (const char byte : QCryptographicHash::hash(bytes, QCryptographicHash::Md5)) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%x", unsigned(static_cast<unsigned char>(byte)));
+        name += digits;
+    }
+    const std::string path = OfficePipePath(name);
+    struct stat info {};
+    if (ProbePipe(path) != PipeState::Listening || lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::system_clock::from_time_t(info.st_mtime);
+}
+
+bool ExtensionRegistered(const std::string& profileFolder) {
+    // The lists of the office's registered components, one per kind of
+    // installation, and the folder the shared ones are unpacked into.
+    const QString registry = QStringLiteral(
+        "/registry/com.sun.star.comp.deployment.component.PackageRegistryBackend/unorc");
+    const QString profile = QString::fromStdString(profileFolder);
+    const QStringList lists = {
+        profile + QStringLiteral("/user/uno_packages/cache") + registry,
+        profile + QStringLiteral("/user/extensions/shared") + registry,
+        profile + QStringLiteral("/user/extensions/bundled") + registry,
+        QStringLiteral("/usr/lib/libreoffice/share/uno_packages/cache") + registry,
+    };
+    for (const QString& list : lists) {
+        QFile file(list);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("/tintwick.components")) {
+            return true;
+        }
+    }
+    const QDir bundled(QStringLiteral("/usr/lib/libreoffice/share/extensions"));
+    for (const QString& folder : bundled.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFile::exists(bundled.filePath(folder + QStringLiteral("/tintwick.components")))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string DefaultPipeName() {
-    return "tintwick-" + std::to_string(getuid());
+    return OfficePipeName();
 }
 
 OfficeConnection::OfficeConnection(std::string pipeName)
@@ -170,6 +227,31 @@ OfficeConnection::Outcome OfficeConnection::tryConnect(std::u16string* reason) {
     }
 }
 
+OfficeConnection::Outcome OfficeConnection::awaitStartingOffice(
+    const std::string& profileUrl, std::chrono::system_clock::time_point deadline,
+    std::u16string* reason) {
+    for (;;) {
+        const Outcome outcome = tryConnect(reason);
+        if (outcome != Outcome::NotRunning) {
+            return outcome;
+        }
+        if (!OfficeRunningSince(profileUrl)) {
+            return Outcome::NotRunning;
+        }
+        if (std::chrono::system_clock::now() >= deadline) {
+            if (reason) {
+                *reason = u"LibreOffice runs but does not listen on the pipe " + Utf16(pipeName_) +
+                          u": Tintwick's extension (" + std::u16string(kExtensionFile) +
+                          u") is not installed or not enabled in it. Install it (Tools > "
+                          u"Extension Manager, or unopkg add), then close LibreOffice and start "
+                          u"it again.";
+            }
+            return Outcome::Failed;
+        }
+        QThread::msleep(100);
+    }
+}
+
 bool OfficeConnection::startOffice(const std::vector<std::string>& arguments,
                                    std::chrono::milliseconds timeout, std::u16string* reason) {
     QStringList list;
@@ -178,7 +260,14 @@ bool OfficeConnection::startOffice(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments) {
         list << QString::fromStdString(argument);
     }
-    if (!QProcess::startDetached(QStringLiteral("soffice"), list)) {
+    // Its extension is to leave the user's own pipe to the user's own office.
+    QProcess office;
+    office.setProgram(QStringLiteral("soffice"));
+    office.setArguments(list);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOfficePipeVariable), QString::fromStdString(pipeName_));
+    office.setProcessEnvironment(environment);
+    if (!office.startDetached()) {
         if (reason) {
             *reason = u"LibreOffice (soffice) could not be started.";
         }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,14 @@ class OfficeConnection {
     bool startOffice(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout,
                      std::u16string* reason);
 
+    // Waits for an office that runs but does not listen yet (it is starting,
+    // and its extension opens the pipe once its first window is up) until it
+    // answers, it ends, or `deadline`. Connected, NotRunning when it ended,
+    // Failed with the reason when the deadline passed.
+    Outcome awaitStartingOffice(const std::string& profileUrl,
+                                std::chrono::system_clock::time_point deadline,
+                                std::u16string* reason);
+
     // Whether the connection numbered `generation` still stands.
     bool alive(std::uint64_t generation) const { return generation == generation_ && !ended(); }
     // Whether the current connection has ended: the pipe closed or broke. A
@@ -95,5 +104,17 @@ class OfficeConnection {
 
 // The pipe LibreOffice listens on for this user unless told otherwise.
 std::string DefaultPipeName();
+
+// When the office of the profile at this file URL started, if one runs: an
+// office that runs takes every later start on its profile over (a second
+// "soffice" only hands its arguments to it), found by the single-instance
+// pipe that it listens on.
+std::optional<std::chrono::system_clock::time_point> OfficeRunningSince(
+    const std::string& profileUrl);
+
+// Whether an office of the profile in this folder loads Tintwick's extension:
+// installed for the user, or for every user (then also as the office starts
+// for the first time since, before it has taken it into the profile).
+bool ExtensionRegistered(const std::string& profileFolder);
 
 }  // namespace tintwick

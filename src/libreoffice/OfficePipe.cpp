@@ -12,6 +12,8 @@
 
 #include <com/sun/star/io/IOException.hpp>
 
+#include "officeextension/ExtensionNames.h"
+
 namespace tintwick {
 namespace {
 
@@ -24,9 +26,7 @@ constexpr int kAnswerSliceMs = 100;
 }  // namespace
 
 std::string OfficePipe::PathOf(const std::string& name) {
-    // Where LibreOffice's named pipes of a user live: "OSL_PIPE_", the
-    // user's number and the name, in the temporary folder.
-    return "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + name;
+    return OfficePipePath(name);
 }
 
 OfficePipe::Outcome OfficePipe::Open(const std::string& name, uid_t owner,

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -34,6 +35,15 @@ int Fail(const QString& message, int code) {
 
 QString FileUrl(const QString& path) {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+// The profile LibreOffice uses unless told otherwise.
+QString DefaultProfile() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return config + QStringLiteral("/libreoffice/4");
 }
 
 }  // namespace
@@ -89,7 +99,21 @@ int main(int argc, char** argv) {
     }
 
     std::u16string reason;
-    const auto reached = office->tryConnect(&reason);
+    auto reached = office->tryConnect(&reason);
+    // An office of the profile runs, started from the desktop's menu say,
+    // whose extension has not opened the pipe yet: a start of another would
+    // only hand it a new drawing.
+    // Without the extension in it, it never opens the pipe: that is said at once.
+    const QString profile =
+        QFileInfo(options.profile ? *options.profile : DefaultProfile()).absoluteFilePath();
+    const std::string profileUrl = FileUrl(profile).toStdString();
+    if (reached == tintwick::OfficeConnection::Outcome::NotRunning) {
+        if (const auto since = tintwick::OfficeRunningSince(profileUrl)) {
+            const bool extension = tintwick::ExtensionRegistered(profile.toStdString());
+            reached = office->awaitStartingOffice(
+                profileUrl, extension ? *since + kOfficeStartTimeout : *since, &reason);
+        }
+    }
     if (reached == tintwick::OfficeConnection::Outcome::Connected) {
         if (options.file) {
             try {

@@ -3,31 +3,48 @@
 #include <com/sun/star/registry/XRegistryKey.hpp>
 #include <cppuhelper/factory.hxx>
 #include <cppuhelper/implementationentry.hxx>
+#include <type_traits>
 
 #include "officeextension/ExtensionNames.h"
 #include "officeextension/SetUndoAction.h"
+#include "officeextension/StartupJob.h"
+#include "officeextension/ToolsCommand.h"
 
 namespace {
 
 using ::rtl::OUString;
 
-css::uno::Reference<css::uno::XInterface> SAL_CALL
-CreateSetUndoAction(const css::uno::Reference<css::uno::XComponentContext>&) {
-    return static_cast<cppu::OWeakObject*>(new tintwick::SetUndoAction);
-}
+// What the loader asks of a component of the library: an instance, the
+// implementation's name, the service it offers.
+template <typename Component, const char* Service>
+struct Entry {
+    static css::uno::Reference<css::uno::XInterface> SAL_CALL
+    Create(const css::uno::Reference<css::uno::XComponentContext>& context) {
+        if constexpr (std::is_constructible_v<Component,
+                                              css::uno::Reference<css::uno::XComponentContext>>) {
+            return static_cast<cppu::OWeakObject*>(new Component(context));
+        } else {
+            return static_cast<cppu::OWeakObject*>(new Component);
+        }
+    }
+    static OUString SAL_CALL Name() {
+        return OUString::createFromAscii(Component::kImplementationName);
+    }
+    static css::uno::Sequence<OUString> SAL_CALL Services() {
+        const OUString name = OUString::createFromAscii(Service);
+        return css::uno::Sequence<OUString>(&name, 1);
+    }
+};
 
-OUString SAL_CALL SetUndoActionName() {
-    return OUString::createFromAscii(tintwick::SetUndoAction::kImplementationName);
-}
-
-css::uno::Sequence<OUString> SAL_CALL SetUndoActionServices() {
-    const OUString name = OUString::createFromAscii(tintwick::kSetUndoActionService);
-    return css::uno::Sequence<OUString>(&name, 1);
+template <typename E>
+constexpr cppu::ImplementationEntry EntryOf() {
+    return {E::Create, E::Name, E::Services, cppu::createSingleComponentFactory, nullptr, 0};
 }
 
 const cppu::ImplementationEntry kEntries[] = {
-    {CreateSetUndoAction, SetUndoActionName, SetUndoActionServices,
-     cppu::createSingleComponentFactory, nullptr, 0},
+    EntryOf<Entry<tintwick::SetUndoAction, tintwick::kSetUndoActionService>>(),
+    EntryOf<Entry<tintwick::StartupJob, tintwick::StartupJob::kServiceName>>(),
+    EntryOf<Entry<tintwick::ToolsCommand, tintwick::ToolsCommand::kServiceName>>(),
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace
