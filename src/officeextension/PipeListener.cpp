@@ -29,8 +29,8 @@ using ::rtl::OUString;
 // with --accept.
 class ContextProvider : public cppu::WeakImplHelper1<css::bridge::XInstanceProvider> {
   public:
-    explicit ContextProvider(Reference<css::uno::XComponentContext> context)
-        : context_(std::move(context)) {}
+    explicit ContextProvider(const Reference<css::uno::XComponentContext>& context)
+        : context_(context) {}
     Reference<css::uno::XInterface> SAL_CALL getInstance(const OUString& name) override {
         if (name == "StarOffice.ComponentContext") {
             return context_;
@@ -75,8 +75,11 @@ bool StartedAcceptingOn(const std::string& name) {
     return false;
 }
 
-std::mutex gOpening;
-rtl::Reference<PipeListener> gListener;
+// One listener for the whole office process, opened by whichever window's job
+// comes first.
+std::mutex gOpening;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+rtl::Reference<PipeListener>
+    gListener;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
 

@@ -19,8 +19,8 @@ class StartupJob : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XSer
     static constexpr char kImplementationName[] = "org.tintwick.comp.StartupJob";
     static constexpr char kServiceName[] = "com.sun.star.task.Job";
 
-    explicit StartupJob(css::uno::Reference<css::uno::XComponentContext> context)
-        : context_(std::move(context)) {}
+    explicit StartupJob(const css::uno::Reference<css::uno::XComponentContext>& context)
+        : context_(context) {}
 
     css::uno::Any SAL_CALL
     execute(const css::uno::Sequence<css::beans::NamedValue>& arguments) override;

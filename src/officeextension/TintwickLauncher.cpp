@@ -41,8 +41,11 @@ bool Trusted(const std::string& path, bool folder) {
 // Between fork and exec only async-signal-safe calls: the office has threads.
 bool Spawn(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
+        // execv takes char* for C's sake and writes nothing through it.
+        argv.push_back(
+            const_cast<char*>(argument.c_str()));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
     }
     argv.push_back(nullptr);
     const pid_t child = fork();

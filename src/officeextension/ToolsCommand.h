@@ -25,8 +25,8 @@ class ToolsCommand
     static constexpr char kImplementationName[] = "org.tintwick.comp.ToolsCommand";
     static constexpr char kServiceName[] = "com.sun.star.frame.ProtocolHandler";
 
-    explicit ToolsCommand(css::uno::Reference<css::uno::XComponentContext> context)
-        : context_(std::move(context)) {}
+    explicit ToolsCommand(const css::uno::Reference<css::uno::XComponentContext>& context)
+        : context_(context) {}
 
     // XInitialization: the frame comes first.
     void SAL_CALL initialize(const css::uno::Sequence<css::uno::Any>& arguments) override;
