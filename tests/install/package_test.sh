@@ -119,6 +119,14 @@ for binary in "${binaries[@]}"; do
   [ -z "$stray" ] && pass "$program: no library path outside the system" ||
     fail "$program keeps the library path $stray"
 done
+# The installed extension's Tools-menu command runs the installed programs
+# only: the build tree it was made in is not on the user's machine.
+if [ -n "$oxt" ]; then
+  module=$office_root/usr/lib/libreoffice/share/extensions/tintwick/tintwick.uno.so
+  folders=$(strings "$module" | grep -xE '/[^ ]*/(bin|build[^ ]*)' || true)
+  [ "$folders" = /usr/bin ] && pass "the extension runs the programs in /usr/bin" ||
+    fail "the extension looks for its programs in: $(echo $folders)"
+fi
 # The installed metainfo, read together with the menu entry it launches.
 appstreamcli validate-tree --no-net --strict "$root" >"$scratch/tree.log" 2>&1 && pass "installed tree validates" ||
   fail "appstreamcli validate-tree: $(cat "$scratch/tree.log")"
