@@ -14,8 +14,8 @@ namespace tintwick {
 // objects themselves (their interfaces, by-name members, refusals and
 // liveness) are the same for every host.
 //
-// A backend's failure says why and whether the host has gone; the object
-// that made the call names the step.
+// A backend's failure says why and whether the host has gone; the exchange
+// that took the step names it.
 
 enum class ShapePart { Fill, Outline };
 
@@ -70,9 +70,9 @@ class HostBackend {
     virtual HostResult<std::shared_ptr<BackendDocument>> currentDocument() = 0;
 };
 
-// A backend's failure: the reason, the step left for the caller to name.
+// A backend's failure: the reason, and whether the host has gone.
 inline HostFailure BackendFailure(std::u16string reason, bool hostGone = false) {
-    return HostFailure{{}, std::move(reason), hostGone};
+    return HostFailure{std::move(reason), hostGone};
 }
 
 }  // namespace tintwick

@@ -106,8 +106,7 @@ HostResult<std::shared_ptr<I>> QueryAs(HostObject& object) {
     TINTWICK_RETURN_IF_FAILED(answer);
     std::shared_ptr<I> typed = std::dynamic_pointer_cast<I>(answer.value());
     if (!typed) {
-        return HostFailure{
-            {u"", u"QueryInterface", Route::Query}, NoInterfaceReason(I::kInterfaceId), false};
+        return HostFailure{NoInterfaceReason(I::kInterfaceId)};
     }
     return typed;
 }

@@ -24,58 +24,45 @@ class ModelObject : public virtual HostObject, public std::enable_shared_from_th
 
     HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override {
         if (!backend_->alive()) {
-            return gone(u"QueryInterface", Route::Query);
+            return gone();
         }
         if (interfaceId == interfaceId_) {
             return ObjectRef(shared_from_this());
         }
-        return fail(u"QueryInterface", Route::Query, NoInterfaceReason(interfaceId, role_));
+        return fail(NoInterfaceReason(interfaceId, role_));
     }
 
     HostResult<Variant> invoke(std::u16string_view member, std::span<Argument> arguments) override {
         if (!backend_->alive()) {
-            return gone(member, Route::ByName);
+            return gone();
         }
         return invokeMember(member, arguments);
     }
 
     HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return fail(u"NewEnum", Route::Enumeration,
-                    u"the " + std::u16string(role_) + u" is not a collection.");
+        return fail(u"the " + std::u16string(role_) + u" is not a collection.");
     }
 
     const std::shared_ptr<HostBackend>& backend() const { return backend_; }
 
     // Runs one step of the backend: a host that has gone fails it at once,
-    // and a failure of the backend becomes this object's step.
+    // without asking the backend.
     template <class Work>
-    auto step(std::u16string_view operation, Route route, Work&& work) -> decltype(work()) {
+    auto step(Work&& work) -> decltype(work()) {
         if (!backend_->alive()) {
-            return gone(operation, route);
+            return gone();
         }
-        auto result = work();
-        if (!result) {
-            HostFailure failure = std::move(result).failure();
-            failure.step = named(operation, route);
-            return failure;
-        }
-        return result;
+        return work();
     }
 
-    HostFailure fail(std::u16string_view operation, Route route, std::u16string reason) const {
-        return HostFailure{named(operation, route), std::move(reason), false};
-    }
-    HostFailure gone(std::u16string_view operation, Route route) const {
-        return HostFailure{named(operation, route), std::u16string(backend_->goneReason()), true};
-    }
+    static HostFailure fail(std::u16string reason) { return HostFailure{std::move(reason)}; }
+    HostFailure gone() const { return HostFailure{std::u16string(backend_->goneReason()), true}; }
     HostFailure unknownMember(std::u16string_view member) const {
-        return fail(member, Route::ByName,
-                    u"the drawing application does not know the member \"" +
-                        std::u16string(member) + u"\" of the " + std::u16string(role_) + u".");
+        return fail(u"the drawing application does not know the member \"" +
+                    std::u16string(member) + u"\" of the " + std::u16string(role_) + u".");
     }
     HostFailure noArgument(std::u16string_view member) const {
-        return fail(member, Route::ByName,
-                    u"\"" + std::u16string(member) + u"\" takes no argument.");
+        return fail(u"\"" + std::u16string(member) + u"\" takes no argument.");
     }
 
   protected:
@@ -91,10 +78,6 @@ class ModelObject : public virtual HostObject, public std::enable_shared_from_th
     }
 
   private:
-    HostStep named(std::u16string_view operation, Route route) const {
-        return {std::u16string(role_), std::u16string(operation), route};
-    }
-
     std::shared_ptr<HostBackend> backend_;
     Guid interfaceId_;
     std::u16string_view role_;
@@ -115,35 +98,34 @@ class ModelColor final : public ModelObject, public ColorInterface {
 
     HostResult<std::int32_t> ModelCode() override {
         if (rgbOnly()) {
-            return step(u"ModelCode", Route::Typed,
-                        [] { return HostResult<std::int32_t>(kModelRgb); });
+            return step([] { return HostResult<std::int32_t>(kModelRgb); });
         }
-        HostResult<HostColor> c = readColor(u"ModelCode");
+        HostResult<HostColor> c = readColor();
         TINTWICK_RETURN_IF_FAILED(c);
         return c.value().model;
     }
 
     HostStatus ToRGB() override {
         if (rgbOnly()) {
-            return step(u"ToRGB", Route::Typed, [] { return HostStatus(); });
+            return step([] { return HostStatus(); });
         }
-        HostResult<HostColor> c = readColor(u"ToRGB");
+        HostResult<HostColor> c = readColor();
         TINTWICK_RETURN_IF_FAILED(c);
-        return writeColor(ConvertToRgb(c.value()), u"ToRGB", Route::Typed);
+        return writeColor(ConvertToRgb(c.value()));
     }
 
     HostStatus SetRGB(std::int32_t red, std::int32_t green, std::int32_t blue) override {
         for (std::int32_t component : {red, green, blue}) {
             if (component < 0 || component > 255) {
-                return fail(u"SetRGB", Route::Typed, u"a color component lies outside 0 to 255.");
+                return fail(u"a color component lies outside 0 to 255.");
             }
         }
-        return writeColor(RgbColor(red, green, blue), u"SetRGB", Route::Typed);
+        return writeColor(RgbColor(red, green, blue));
     }
 
-    HostResult<std::int32_t> RedValue() override { return screen(u"RedValue", &Rgb::red); }
-    HostResult<std::int32_t> GreenValue() override { return screen(u"GreenValue", &Rgb::green); }
-    HostResult<std::int32_t> BlueValue() override { return screen(u"BlueValue", &Rgb::blue); }
+    HostResult<std::int32_t> RedValue() override { return screen(&Rgb::red); }
+    HostResult<std::int32_t> GreenValue() override { return screen(&Rgb::green); }
+    HostResult<std::int32_t> BlueValue() override { return screen(&Rgb::blue); }
 
     HostStatus ToCMYK() override { return convert(kModelCmyk); }
     HostStatus ToCMY() override { return convert(kModelCmy); }
@@ -155,7 +137,7 @@ class ModelColor final : public ModelObject, public ColorInterface {
     HostStatus ToLab() override { return convert(kModelLab); }
 
     HostStatus CopyFrom(ColorInterface& other) override {
-        return copyFrom(dynamic_cast<ModelColor*>(&other), u"CopyFrom", Route::Typed);
+        return copyFrom(dynamic_cast<ModelColor*>(&other));
     }
 
   protected:
@@ -167,12 +149,10 @@ class ModelColor final : public ModelObject, public ColorInterface {
             return unknownMember(member);
         }
         if (arguments.size() != 1) {
-            return fail(member, Route::ByName,
-                        u"\"" + std::u16string(kCopyAssignMember) + u"\" takes one color.");
+            return fail(u"\"" + std::u16string(kCopyAssignMember) + u"\" takes one color.");
         }
         const ObjectRef source = ObjectIn(arguments[0].value);
-        HostStatus copied =
-            copyFrom(dynamic_cast<ModelColor*>(source.get()), member, Route::ByName);
+        HostStatus copied = copyFrom(dynamic_cast<ModelColor*>(source.get()));
         TINTWICK_RETURN_IF_FAILED(copied);
         return Variant{};
     }
@@ -180,8 +160,8 @@ class ModelColor final : public ModelObject, public ColorInterface {
   private:
     bool rgbOnly() const { return shape_ && shape_->rgbOnly(); }
 
-    HostResult<HostColor> readColor(std::u16string_view operation) {
-        return step(operation, Route::Typed, [&]() -> HostResult<HostColor> {
+    HostResult<HostColor> readColor() {
+        return step([&]() -> HostResult<HostColor> {
             if (!shape_) {
                 return value_;
             }
@@ -189,8 +169,8 @@ class ModelColor final : public ModelObject, public ColorInterface {
         });
     }
 
-    HostStatus writeColor(const HostColor& value, std::u16string_view operation, Route route) {
-        return step(operation, route, [&]() -> HostStatus {
+    HostStatus writeColor(const HostColor& value) {
+        return step([&]() -> HostStatus {
             if (!shape_) {
                 value_ = value;
                 return {};
@@ -199,21 +179,21 @@ class ModelColor final : public ModelObject, public ColorInterface {
         });
     }
 
-    HostStatus copyFrom(ModelColor* source, std::u16string_view operation, Route route) {
+    HostStatus copyFrom(ModelColor* source) {
         if (!source || !backend()->sameHost(*source->backend())) {
-            return fail(operation, route, std::u16string(kForeignColorReason));
+            return fail(std::u16string(kForeignColorReason));
         }
-        HostResult<HostColor> c = source->readColor(operation);
+        HostResult<HostColor> c = source->readColor();
         TINTWICK_RETURN_IF_FAILED(c);
-        return writeColor(c.value(), operation, route);
+        return writeColor(c.value());
     }
 
-    HostResult<std::int32_t> screen(std::u16string_view operation, std::int32_t Rgb::*component) {
-        HostResult<HostColor> c = readColor(operation);
+    HostResult<std::int32_t> screen(std::int32_t Rgb::*component) {
+        HostResult<HostColor> c = readColor();
         TINTWICK_RETURN_IF_FAILED(c);
         const std::optional<Rgb> rgb = ScreenRgb(c.value());
         if (!rgb) {
-            return fail(operation, Route::Typed, u"the color has no screen color.");
+            return fail(u"the color has no screen color.");
         }
         return (*rgb).*component;
     }
@@ -221,14 +201,13 @@ class ModelColor final : public ModelObject, public ColorInterface {
     // Into another model by way of the screen colour, as the model's
     // conversion. A colour without one stays as it is, as ToRGB leaves it.
     HostStatus convert(std::int32_t model) {
-        const std::u16string_view operation = FindColorModel(model)->conversion.name;
-        HostResult<HostColor> c = readColor(operation);
+        HostResult<HostColor> c = readColor();
         TINTWICK_RETURN_IF_FAILED(c);
         const std::optional<Rgb> rgb = ScreenRgb(c.value());
         if (!rgb) {
             return {};
         }
-        return writeColor(*ConvertFromRgb(*rgb, model), operation, Route::Typed);
+        return writeColor(*ConvertFromRgb(*rgb, model));
     }
 
     std::shared_ptr<BackendShape> shape_;
@@ -245,13 +224,12 @@ struct PartAccess {
     ShapePart part;
     std::u16string_view colorMember;
 
-    HostResult<std::int32_t> kind(ModelObject& self, std::u16string_view operation, Route route) {
-        return self.step(operation, route, [&] { return shape->kind(part); });
+    HostResult<std::int32_t> kind(ModelObject& self) {
+        return self.step([&] { return shape->kind(part); });
     }
 
-    HostResult<std::shared_ptr<ColorInterface>> colour(ModelObject& self,
-                                                       std::u16string_view operation, Route route) {
-        return self.step(operation, route, [&]() -> HostResult<std::shared_ptr<ColorInterface>> {
+    HostResult<std::shared_ptr<ColorInterface>> colour(ModelObject& self) {
+        return self.step([&]() -> HostResult<std::shared_ptr<ColorInterface>> {
             HostStatus reached = shape->reach();
             TINTWICK_RETURN_IF_FAILED(reached);
             return std::shared_ptr<ColorInterface>(
@@ -268,11 +246,11 @@ struct PartAccess {
             return self.noArgument(member);
         }
         if (member == kTypeMember) {
-            HostResult<std::int32_t> k = kind(self, member, Route::ByName);
+            HostResult<std::int32_t> k = kind(self);
             TINTWICK_RETURN_IF_FAILED(k);
             return Variant(k.value());
         }
-        HostResult<std::shared_ptr<ColorInterface>> c = colour(self, member, Route::ByName);
+        HostResult<std::shared_ptr<ColorInterface>> c = colour(self);
         TINTWICK_RETURN_IF_FAILED(c);
         return Variant(ObjectRef(std::move(c).value()));
     }
@@ -284,12 +262,8 @@ class ModelFill final : public ModelObject, public FillInterface {
         : ModelObject(std::move(backend), kFillInterface, u"fill"),
           part_{std::move(shape), ShapePart::Fill, kUniformColorMember} {}
 
-    HostResult<std::int32_t> FillKind() override {
-        return part_.kind(*this, u"FillKind", Route::Typed);
-    }
-    HostResult<std::shared_ptr<ColorInterface>> FillColor() override {
-        return part_.colour(*this, u"FillColor", Route::Typed);
-    }
+    HostResult<std::int32_t> FillKind() override { return part_.kind(*this); }
+    HostResult<std::shared_ptr<ColorInterface>> FillColor() override { return part_.colour(*this); }
 
   protected:
     HostResult<Variant> invokeMember(std::u16string_view member,
@@ -307,11 +281,9 @@ class ModelOutline final : public ModelObject, public OutlineInterface {
         : ModelObject(std::move(backend), kOutlineInterface, u"outline"),
           part_{std::move(shape), ShapePart::Outline, kColorMember} {}
 
-    HostResult<std::int32_t> OutlineKind() override {
-        return part_.kind(*this, u"OutlineKind", Route::Typed);
-    }
+    HostResult<std::int32_t> OutlineKind() override { return part_.kind(*this); }
     HostResult<std::shared_ptr<ColorInterface>> OutlineColor() override {
-        return part_.colour(*this, u"OutlineColor", Route::Typed);
+        return part_.colour(*this);
     }
 
   protected:
@@ -330,10 +302,10 @@ class ModelShape final : public ModelObject, public ShapeInterface {
         : ModelObject(std::move(backend), kShapeInterface, u"shape"), shape_(std::move(shape)) {}
 
     HostResult<std::shared_ptr<FillInterface>> ShapeFill() override {
-        return part<FillInterface, ModelFill>(u"ShapeFill", Route::Typed);
+        return part<FillInterface, ModelFill>();
     }
     HostResult<std::shared_ptr<OutlineInterface>> ShapeOutline() override {
-        return part<OutlineInterface, ModelOutline>(u"ShapeOutline", Route::Typed);
+        return part<OutlineInterface, ModelOutline>();
     }
 
   protected:
@@ -346,9 +318,9 @@ class ModelShape final : public ModelObject, public ShapeInterface {
             return noArgument(member);
         }
         if (member == kFillMember) {
-            return AsVariant(part<FillInterface, ModelFill>(member, Route::ByName));
+            return AsVariant(part<FillInterface, ModelFill>());
         }
-        return AsVariant(part<OutlineInterface, ModelOutline>(member, Route::ByName));
+        return AsVariant(part<OutlineInterface, ModelOutline>());
     }
 
   private:
@@ -359,8 +331,8 @@ class ModelShape final : public ModelObject, public ShapeInterface {
     }
 
     template <class I, class Part>
-    HostResult<std::shared_ptr<I>> part(std::u16string_view operation, Route route) {
-        return step(operation, route, [&]() -> HostResult<std::shared_ptr<I>> {
+    HostResult<std::shared_ptr<I>> part() {
+        return step([&]() -> HostResult<std::shared_ptr<I>> {
             HostStatus reached = shape_->reach();
             TINTWICK_RETURN_IF_FAILED(reached);
             return std::shared_ptr<I>(std::make_shared<Part>(backend(), shape_));
@@ -388,11 +360,7 @@ class ModelEnumerator final : public Enumerator {
             return std::optional<Variant>();
         }
         HostResult<std::shared_ptr<BackendShape>> shape = selection_->shape(position_);
-        if (!shape) {
-            HostFailure failed = std::move(shape).failure();
-            failed.step = {u"enumerator", u"Next", Route::Enumeration};
-            return failed;
-        }
+        TINTWICK_RETURN_IF_FAILED(shape);
         ++position_;
         if (!shape.value()) {
             return failure(std::u16string(kSelectedNotAShapeReason), false);
@@ -403,7 +371,7 @@ class ModelEnumerator final : public Enumerator {
 
   private:
     static HostFailure failure(std::u16string reason, bool gone) {
-        return HostFailure{{u"enumerator", u"Next", Route::Enumeration}, std::move(reason), gone};
+        return HostFailure{std::move(reason), gone};
     }
 
     std::shared_ptr<HostBackend> backend_;
@@ -420,17 +388,16 @@ class ModelSelection final : public ModelObject, public ShapeCollectionInterface
           selection_(std::move(selection)) {}
 
     HostResult<std::int32_t> ShapeCount() override {
-        return step(u"ShapeCount", Route::Typed, [&] { return selection_->count(); });
+        return step([&] { return selection_->count(); });
     }
 
     HostResult<std::shared_ptr<Enumerator>> newEnum() override {
-        return step(
-            u"NewEnum", Route::Enumeration, [&]() -> HostResult<std::shared_ptr<Enumerator>> {
-                HostResult<std::int32_t> count = selection_->count();
-                TINTWICK_RETURN_IF_FAILED(count);
-                return std::shared_ptr<Enumerator>(
-                    std::make_shared<ModelEnumerator>(backend(), selection_, count.value()));
-            });
+        return step([&]() -> HostResult<std::shared_ptr<Enumerator>> {
+            HostResult<std::int32_t> count = selection_->count();
+            TINTWICK_RETURN_IF_FAILED(count);
+            return std::shared_ptr<Enumerator>(
+                std::make_shared<ModelEnumerator>(backend(), selection_, count.value()));
+        });
     }
 
   private:
@@ -444,35 +411,32 @@ class ModelDocument final : public ModelObject, public DocumentInterface {
           document_(std::move(document)) {}
 
     HostResult<std::shared_ptr<ShapeCollectionInterface>> SelectedShapes() override {
-        return step(
-            u"SelectedShapes", Route::Typed,
-            [&]() -> HostResult<std::shared_ptr<ShapeCollectionInterface>> {
-                HostResult<std::shared_ptr<BackendSelection>> selection = document_->selection();
-                TINTWICK_RETURN_IF_FAILED(selection);
-                return std::shared_ptr<ShapeCollectionInterface>(
-                    std::make_shared<ModelSelection>(backend(), std::move(selection).value()));
-            });
+        return step([&]() -> HostResult<std::shared_ptr<ShapeCollectionInterface>> {
+            HostResult<std::shared_ptr<BackendSelection>> selection = document_->selection();
+            TINTWICK_RETURN_IF_FAILED(selection);
+            return std::shared_ptr<ShapeCollectionInterface>(
+                std::make_shared<ModelSelection>(backend(), std::move(selection).value()));
+        });
     }
 
     // The first selected shape: the one the set path also writes first.
     HostResult<std::shared_ptr<ShapeInterface>> SelectionShape() override {
-        return step(
-            u"SelectionShape", Route::Typed, [&]() -> HostResult<std::shared_ptr<ShapeInterface>> {
-                HostResult<std::shared_ptr<BackendSelection>> selection = document_->selection();
-                TINTWICK_RETURN_IF_FAILED(selection);
-                HostResult<std::int32_t> count = selection.value()->count();
-                TINTWICK_RETURN_IF_FAILED(count);
-                if (count.value() <= 0) {
-                    return BackendFailure(std::u16string(kNothingSelectedReason));
-                }
-                HostResult<std::shared_ptr<BackendShape>> shape = selection.value()->shape(0);
-                TINTWICK_RETURN_IF_FAILED(shape);
-                if (!shape.value()) {
-                    return BackendFailure(std::u16string(kNothingSelectedReason));
-                }
-                return std::shared_ptr<ShapeInterface>(
-                    std::make_shared<ModelShape>(backend(), std::move(shape).value()));
-            });
+        return step([&]() -> HostResult<std::shared_ptr<ShapeInterface>> {
+            HostResult<std::shared_ptr<BackendSelection>> selection = document_->selection();
+            TINTWICK_RETURN_IF_FAILED(selection);
+            HostResult<std::int32_t> count = selection.value()->count();
+            TINTWICK_RETURN_IF_FAILED(count);
+            if (count.value() <= 0) {
+                return BackendFailure(std::u16string(kNothingSelectedReason));
+            }
+            HostResult<std::shared_ptr<BackendShape>> shape = selection.value()->shape(0);
+            TINTWICK_RETURN_IF_FAILED(shape);
+            if (!shape.value()) {
+                return BackendFailure(std::u16string(kNothingSelectedReason));
+            }
+            return std::shared_ptr<ShapeInterface>(
+                std::make_shared<ModelShape>(backend(), std::move(shape).value()));
+        });
     }
 
   private:
@@ -485,11 +449,11 @@ class ModelApplication final : public ModelObject, public ApplicationInterface {
         : ModelObject(std::move(backend), kApplicationInterface, u"application") {}
 
     HostStatus StartSwitch(bool on) override {
-        return step(u"StartSwitch", Route::Typed, [&] { return backend()->startSwitch(on); });
+        return step([&] { return backend()->startSwitch(on); });
     }
 
     HostResult<ObjectRef> CurrentDocument() override {
-        return step(u"CurrentDocument", Route::Typed, [&]() -> HostResult<ObjectRef> {
+        return step([&]() -> HostResult<ObjectRef> {
             HostResult<std::shared_ptr<BackendDocument>> document = backend()->currentDocument();
             TINTWICK_RETURN_IF_FAILED(document);
             return ObjectRef(

@@ -10,32 +10,12 @@
 
 namespace tintwick {
 
-// How a step reached the host.
-enum class Route {
-    Creation,     // the class factory created an object of a host class
-    Query,        // an object was asked for another interface
-    Typed,        // a typed operation of an interface
-    ByName,       // the host's name-based dispatch
-    Enumeration,  // the collection's standard enumerator
-    BoxText,      // not the host: a component box text the exchange converts
-};
-
-// One step of an exchange: which object, which operation, by which route.
-struct HostStep {
-    std::u16string object;
-    std::u16string operation;
-    Route route = Route::Typed;
-
-    friend bool operator==(const HostStep&, const HostStep&) = default;
-};
-
 // Why a step failed, in plain words ("the drawing application has no open
 // document."). hostGone says that the host process itself is lost, so the
 // held application object is of no further use and must be obtained again.
 // unanswered says that the step went out and no answer came back: the host
 // may have carried it out all the same.
 struct HostFailure {
-    HostStep step;
     std::u16string reason;
     bool hostGone = false;
     bool unanswered = false;
@@ -44,15 +24,16 @@ struct HostFailure {
 // The outcome of one host step: a value or a failure. Nothing throws across
 // the host boundary. Asking a failed result for its value (or a good one for
 // its failure) is a programming error and ends the program at once rather
-// than reading undefined memory.
-template <class T>
+// than reading undefined memory. A caller that knows more about a failure
+// (the exchange knows its step) gives it a richer Failure type.
+template <class T, class Failure = HostFailure>
 class [[nodiscard]] HostResult {
   public:
     template <class U>
-    requires std::convertible_to<U&&, T> &&(!std::same_as<std::remove_cvref_t<U>, HostFailure>)&&(
+    requires std::convertible_to<U&&, T> &&(!std::same_as<std::remove_cvref_t<U>, Failure>)&&(
         !std::same_as<std::remove_cvref_t<U>, HostResult>)HostResult(U&& value)
         : state_(std::in_place_index<0>, std::forward<U>(value)) {}
-    HostResult(HostFailure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    HostResult(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -61,8 +42,8 @@ class [[nodiscard]] HostResult {
     const T& value() const& { return *std::get_if<0>(&require(true).state_); }
     T&& value() && { return std::move(*std::get_if<0>(&require(true).state_)); }
 
-    const HostFailure& failure() const& { return *std::get_if<1>(&require(false).state_); }
-    HostFailure&& failure() && { return std::move(*std::get_if<1>(&require(false).state_)); }
+    const Failure& failure() const& { return *std::get_if<1>(&require(false).state_); }
+    Failure&& failure() && { return std::move(*std::get_if<1>(&require(false).state_)); }
 
   private:
     HostResult& require(bool wantValue) {
@@ -78,26 +59,35 @@ class [[nodiscard]] HostResult {
         return *this;
     }
 
-    std::variant<T, HostFailure> state_;
+    std::variant<T, Failure> state_;
 };
 
 // A step that gives no value.
-template <>
-class [[nodiscard]] HostResult<void> {
+template <class Failure>
+class [[nodiscard]] HostResult<void, Failure> {
   public:
     HostResult() = default;
-    HostResult(HostFailure failure) : failure_(std::move(failure)) {}
+    HostResult(Failure failure) : failure_(std::move(failure)) {}
+    // A status of a richer failure type read as a plain one: the failure
+    // keeps what the plainer type holds.
+    template <class Richer>
+    requires(std::derived_from<Richer, Failure> && !std::same_as<Richer, Failure>)
+        HostResult(const HostResult<void, Richer>& other) {
+        if (!other) {
+            failure_ = other.failure();
+        }
+    }
 
     bool ok() const noexcept { return !failure_.has_value(); }
     explicit operator bool() const noexcept { return ok(); }
 
-    const HostFailure& failure() const& {
+    const Failure& failure() const& {
         if (ok()) {
             std::abort();
         }
         return *failure_;
     }
-    HostFailure&& failure() && {
+    Failure&& failure() && {
         if (ok()) {
             std::abort();
         }
@@ -105,7 +95,7 @@ class [[nodiscard]] HostResult<void> {
     }
 
   private:
-    std::optional<HostFailure> failure_;
+    std::optional<Failure> failure_;
 };
 
 using HostStatus = HostResult<void>;

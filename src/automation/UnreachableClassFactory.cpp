@@ -6,8 +6,7 @@ namespace tintwick {
 
 HostResult<ObjectRef> UnreachableClassFactory::createInstance(const Guid& /*classId*/,
                                                               const Guid& /*interfaceId*/) {
-    return HostFailure{
-        {u"", u"CreateObject", Route::Creation}, std::u16string(kUnreachableReason), false};
+    return HostFailure{std::u16string(kUnreachableReason)};
 }
 
 }  // namespace tintwick

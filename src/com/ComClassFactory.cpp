@@ -27,8 +27,7 @@ bool IsUnreachable(HRESULT hr) {
 }
 
 HostFailure CreationFailure(HRESULT hr) {
-    HostFailure failure = ComFailure(u"CreateObject", Route::Creation, hr);
-    failure.step.object = u"class factory";
+    HostFailure failure = ComFailure(u"CreateObject", hr);
     if (IsUnreachable(hr)) {
         failure.reason = std::u16string(kUnreachableReason);
         failure.hostGone = true;
@@ -101,7 +100,7 @@ HostResult<ObjectRef> ComClassFactory::colorFromApplication(const Guid& interfac
     if (HRESULT hr = application->object()->QueryInterface(
             IID_IDispatch, reinterpret_cast<void**>(dispatch.GetAddressOf()));
         FAILED(hr)) {
-        return ComFailure(member.name, Route::Creation, hr);
+        return ComFailure(member.name, hr);
     }
     // Found by name: other versions of the host may number it otherwise.
     std::wstring name = ToWide(member.name);
@@ -109,9 +108,7 @@ HostResult<ObjectRef> ComClassFactory::colorFromApplication(const Guid& interfac
     DISPID id = DISPID_UNKNOWN;
     if (HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
         FAILED(hr)) {
-        HostFailure failure = ComFailure(member.name, Route::Creation, hr);
-        failure.step.object = u"application";
-        return failure;
+        return ComFailure(member.name, hr);
     }
     // CreateColor(ColorString): an empty text asks for the host's default
     // colour, as leaving the argument out does.
@@ -129,9 +126,7 @@ HostResult<ObjectRef> ComClassFactory::colorFromApplication(const Guid& interfac
     VariantClear(&text);
     if (FAILED(hr)) {
         VariantClear(&result);
-        HostFailure failure = InvokeFailure(member.name, Route::Creation, hr, exception);
-        failure.step.object = u"application";
-        return failure;
+        return InvokeFailure(member.name, hr, exception);
     }
     IUnknown* made = V_VT(&result) == VT_DISPATCH  ? V_DISPATCH(&result)
                      : V_VT(&result) == VT_UNKNOWN ? V_UNKNOWN(&result)
@@ -141,16 +136,10 @@ HostResult<ObjectRef> ComClassFactory::colorFromApplication(const Guid& interfac
         made != nullptr ? QueryHostInterface(made, interfaceId, color) : E_POINTER;
     VariantClear(&result);
     if (FAILED(answered)) {
-        HostFailure failure =
-            made == nullptr
-                ? HostFailure{{u"", std::u16string(member.name), Route::Creation},
-                              NoObjectForReason(member.name),
-                              false}
-                : HostFailure{{u"", std::u16string(member.name), Route::Creation},
-                              NoInterfaceReason(interfaceId, u"color", HresultText(answered)),
-                              IsHostGone(answered)};
-        failure.step.object = u"application";
-        return failure;
+        return made == nullptr
+                   ? HostFailure{NoObjectForReason(member.name)}
+                   : HostFailure{NoInterfaceReason(interfaceId, u"color", HresultText(answered)),
+                                 IsHostGone(answered)};
     }
     return ObjectRef(std::make_shared<ComObjectProxy>(std::move(color)));
 }

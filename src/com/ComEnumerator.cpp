@@ -16,7 +16,7 @@ HostResult<std::optional<Variant>> ComEnumerator::Next() {
     const HRESULT hr = enumerator_->Next(1, &item, &fetched);
     if (FAILED(hr)) {
         VariantClear(&item);
-        return ComFailure(u"Next", Route::Enumeration, hr);
+        return ComFailure(u"Next", hr);
     }
     if (hr == S_FALSE || fetched == 0) {
         VariantClear(&item);
@@ -25,8 +25,7 @@ HostResult<std::optional<Variant>> ComEnumerator::Next() {
     std::optional<Variant> value = FromComVariant(item);
     VariantClear(&item);
     if (!value) {
-        return HostFailure{
-            {u"", u"Next", Route::Enumeration}, std::u16string(kNotAShapeReason), false};
+        return HostFailure{std::u16string(kNotAShapeReason), false};
     }
     return std::optional<Variant>(std::move(*value));
 }

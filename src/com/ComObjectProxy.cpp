@@ -21,13 +21,12 @@ using Microsoft::WRL::ComPtr;
 namespace tintwick {
 namespace {
 
-HostFailure NoObject(std::u16string_view member, Route route) {
-    return HostFailure{{u"", std::u16string(member), route}, NoObjectForReason(member), false};
+HostFailure NoObject(std::u16string_view member) {
+    return HostFailure{NoObjectForReason(member), false};
 }
 
-HostFailure Foreign(std::u16string_view member, Route route) {
-    return HostFailure{
-        {u"", std::u16string(member), route}, std::u16string(kForeignObjectReason), false};
+HostFailure Foreign() {
+    return HostFailure{std::u16string(kForeignObjectReason), false};
 }
 
 // Owns the variants of one call and clears them however the call ends.
@@ -61,14 +60,12 @@ HostResult<ObjectRef> ComObjectProxy::queryInterface(const Guid& interfaceId) {
     const HRESULT hr = QueryHostInterface(object_.Get(), interfaceId, answer);
     if (FAILED(hr)) {
         if (IsHostGone(hr)) {
-            return ComFailure(u"QueryInterface", Route::Query, hr);
+            return ComFailure(u"QueryInterface", hr);
         }
-        return HostFailure{{u"", u"QueryInterface", Route::Query},
-                           NoInterfaceReason(interfaceId, u"object", HresultText(hr)),
-                           false};
+        return HostFailure{NoInterfaceReason(interfaceId, u"object", HresultText(hr)), false};
     }
     if (!answer) {
-        return NoObject(u"QueryInterface", Route::Query);
+        return NoObject(u"QueryInterface");
     }
     return ObjectRef(std::make_shared<ComObjectProxy>(std::move(answer)));
 }
@@ -77,7 +74,7 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
                                            std::span<Argument> arguments) {
     ComPtr<IDispatch> dispatch;
     if (HRESULT hr = object_.As(&dispatch); FAILED(hr)) {
-        return ComFailure(member, Route::ByName, hr);
+        return ComFailure(member, hr);
     }
     std::wstring name = ToWide(member);
     LPOLESTR names[] = {name.data()};
@@ -85,12 +82,11 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
     if (HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
         FAILED(hr)) {
         if (hr == DISP_E_UNKNOWNNAME) {
-            return HostFailure{{u"", std::u16string(member), Route::ByName},
-                               u"the drawing application does not know the member \"" +
+            return HostFailure{u"the drawing application does not know the member \"" +
                                    std::u16string(member) + u"\".",
                                false};
         }
-        return ComFailure(member, Route::ByName, hr);
+        return ComFailure(member, hr);
     }
     // The values first, then the arguments that point at them where the
     // host may replace one (by reference).
@@ -98,7 +94,7 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
     VariantList passed(arguments.size());
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (!ToComVariant(arguments[i].value, values[i])) {
-            return Foreign(member, Route::ByName);
+            return Foreign();
         }
         // Dispatch arguments go last to first.
         VARIANT& slot = passed[arguments.size() - 1 - i];
@@ -121,18 +117,18 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
                                   &exception, &badArgument);
     if (FAILED(hr)) {
         VariantClear(&result);
-        return InvokeFailure(member, Route::ByName, hr, exception);
+        return InvokeFailure(member, hr, exception);
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i].byReference) {
             std::optional<Variant> back = FromComVariant(values[i]);
             if (!back) {
                 VariantClear(&result);
-                return HostFailure{{u"", std::u16string(member), Route::ByName},
-                                   u"the drawing application handed back a value Tintwick cannot "
-                                   u"read for \"" +
-                                       std::u16string(member) + u"\".",
-                                   false};
+                return HostFailure{
+                    u"the drawing application handed back a value Tintwick cannot "
+                    u"read for \"" +
+                        std::u16string(member) + u"\".",
+                    false};
             }
             arguments[i].value = std::move(*back);
         }
@@ -140,8 +136,7 @@ HostResult<Variant> ComObjectProxy::invoke(std::u16string_view member,
     std::optional<Variant> value = FromComVariant(result);
     VariantClear(&result);
     if (!value) {
-        return HostFailure{{u"", std::u16string(member), Route::ByName},
-                           u"the drawing application gave a value Tintwick cannot read for \"" +
+        return HostFailure{u"the drawing application gave a value Tintwick cannot read for \"" +
                                std::u16string(member) + u"\".",
                            false};
     }
@@ -152,7 +147,7 @@ HostResult<std::shared_ptr<Enumerator>> ComObjectProxy::newEnum() {
     constexpr std::u16string_view kMember = u"_NewEnum";
     ComPtr<IDispatch> dispatch;
     if (HRESULT hr = object_.As(&dispatch); FAILED(hr)) {
-        return ComFailure(kMember, Route::Enumeration, hr);
+        return ComFailure(kMember, hr);
     }
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT result;
@@ -162,7 +157,7 @@ HostResult<std::shared_ptr<Enumerator>> ComObjectProxy::newEnum() {
                                   DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &result,
                                   &exception, nullptr);
     if (FAILED(hr)) {
-        return InvokeFailure(kMember, Route::Enumeration, hr, exception);
+        return InvokeFailure(kMember, hr, exception);
     }
     IUnknown* unknown = V_VT(&result) == VT_UNKNOWN    ? V_UNKNOWN(&result)
                         : V_VT(&result) == VT_DISPATCH ? V_DISPATCH(&result)
@@ -174,8 +169,7 @@ HostResult<std::shared_ptr<Enumerator>> ComObjectProxy::newEnum() {
              : E_NOINTERFACE;
     VariantClear(&result);
     if (FAILED(hr) || !enumerator) {
-        return HostFailure{{u"", std::u16string(kMember), Route::Enumeration},
-                           u"the drawing application gave no enumerator of the selection.",
+        return HostFailure{u"the drawing application gave no enumerator of the selection.",
                            IsHostGone(hr)};
     }
     return std::shared_ptr<Enumerator>(std::make_shared<ComEnumerator>(std::move(enumerator)));
@@ -205,12 +199,12 @@ requires std::is_base_of_v<HostObject, Interface> std::optional<HostFailure> ToV
     Interface& object, VARIANT& out, std::u16string_view role) {
     auto* source = dynamic_cast<ComObjectProxy*>(&object);
     if (source == nullptr) {
-        return Foreign(role, Route::Typed);
+        return Foreign();
     }
     ComPtr<IUnknown> typed;
     const HRESULT hr = QueryHostInterface(source->object(), Interface::kInterfaceId, typed);
     if (FAILED(hr)) {
-        return ComFailure(role, Route::Typed, hr);
+        return ComFailure(role, hr);
     }
     // The host's interfaces are dual: the typed pointer is its IDispatch.
     V_VT(&out) = VT_DISPATCH;
@@ -224,7 +218,6 @@ HostResult<std::int32_t> IntegerOf(VARIANT& value, std::u16string_view role) {
     const HRESULT hr = VariantChangeType(&number, &value, 0, VT_I4);
     if (FAILED(hr)) {
         return HostFailure{
-            {u"", std::u16string(role), Route::Typed},
             u"the drawing application gave no whole number for \"" + std::u16string(role) + u"\".",
             false};
     }
@@ -238,7 +231,7 @@ HostResult<std::shared_ptr<ComObjectProxy>> ObjectOf(VARIANT& value, std::u16str
                                              : V_UNKNOWN(&value);
     }
     if (!object) {
-        return NoObject(role, Route::Typed);
+        return NoObject(role);
     }
     return std::make_shared<ComObjectProxy>(std::move(object));
 }

@@ -55,9 +55,9 @@ std::u16string HostReason(std::u16string_view description) {
     return text;
 }
 
-HostFailure ComFailure(std::u16string_view member, Route route, HRESULT result,
+HostFailure ComFailure(std::u16string_view member, HRESULT result,
                        std::u16string_view description) {
-    HostFailure failure{{u"", std::u16string(member), route}, {}, IsHostGone(result)};
+    HostFailure failure{{}, IsHostGone(result)};
     if (failure.hostGone) {
         failure.reason = kHostGoneReason;
     } else if (!description.empty()) {
@@ -72,8 +72,7 @@ HostFailure ComFailure(std::u16string_view member, Route route, HRESULT result,
 
 namespace tintwick {
 
-HostFailure InvokeFailure(std::u16string_view member, Route route, HRESULT result,
-                          EXCEPINFO& exception) {
+HostFailure InvokeFailure(std::u16string_view member, HRESULT result, EXCEPINFO& exception) {
     std::u16string description;
     if (result == DISP_E_EXCEPTION) {
         if (exception.pfnDeferredFillIn != nullptr) {
@@ -88,7 +87,7 @@ HostFailure InvokeFailure(std::u16string_view member, Route route, HRESULT resul
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrHelpFile);
     exception = EXCEPINFO{};
-    return ComFailure(member, route, result, description);
+    return ComFailure(member, result, description);
 }
 
 }  // namespace tintwick

@@ -19,14 +19,13 @@ bool IsHostGone(HRESULT result);
 // `result`. A description the host gave (from EXCEPINFO or IErrorInfo) becomes
 // the reason, as plain text on one line and cut to a length a message box can
 // show; without one the reason names the member and the code.
-HostFailure ComFailure(std::u16string_view member, Route route, HRESULT result,
+HostFailure ComFailure(std::u16string_view member, HRESULT result,
                        std::u16string_view description = {});
 
 // The failure of an IDispatch::Invoke or ITypeInfo::Invoke that returned
 // `result`: for DISP_E_EXCEPTION the host's EXCEPINFO gives the code and the
 // description. Frees the exception's texts.
-HostFailure InvokeFailure(std::u16string_view member, Route route, HRESULT result,
-                          EXCEPINFO& exception);
+HostFailure InvokeFailure(std::u16string_view member, HRESULT result, EXCEPINFO& exception);
 
 // A description text from the host, made fit for a one-line plain-text
 // reason: at most kMaxHostReasonLength UTF-16 units ("..." marks the cut,

@@ -231,7 +231,6 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
     const std::optional<HostMember> member = FindHostMember(interfaceId, role);
     if (!member) {
         return HostFailure{
-            {u"", std::u16string(role), Route::Typed},
             u"no member of the drawing application carries \"" + std::u16string(role) + u"\".",
             false};
     }
@@ -239,25 +238,21 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
     Guid answered = interfaceId;
     if (HRESULT hr = QueryHostInterface(object, interfaceId, typed, &answered); FAILED(hr)) {
         if (IsHostGone(hr)) {
-            return ComFailure(role, Route::Typed, hr);
+            return ComFailure(role, hr);
         }
-        return HostFailure{{u"", std::u16string(role), Route::Typed},
-                           NoInterfaceReason(interfaceId, u"object", HresultText(hr)),
-                           false};
+        return HostFailure{NoInterfaceReason(interfaceId, u"object", HresultText(hr)), false};
     }
     // The type information of the interface the object answered.
     ComPtr<ITypeInfo> typeInfo = InterfaceTypeInfo(answered);
     if (!typeInfo) {
-        return HostFailure{{u"", std::u16string(role), Route::Typed},
-                           u"the drawing application has registered no type information for " +
+        return HostFailure{u"the drawing application has registered no type information for " +
                                GuidText(answered) + u".",
                            false};
     }
     TypedMember function;
     if (!FindTypedMember(*typeInfo.Get(), member->name, InvokeKindsOf(*member), function) ||
         function.parameterCount != static_cast<short>(arguments.size())) {
-        return HostFailure{{u"", std::u16string(role), Route::Typed},
-                           u"the drawing application's type information has no member \"" +
+        return HostFailure{u"the drawing application's type information has no member \"" +
                                std::u16string(member->name) + u"\" of that kind.",
                            false};
     }
@@ -280,7 +275,7 @@ HostResult<VARIANT> CallTypedMember(IUnknown* object, const Guid& interfaceId,
         return result;
     }
     VariantClear(&result);
-    return InvokeFailure(member->name, Route::Typed, hr, exception);
+    return InvokeFailure(member->name, hr, exception);
 }
 
 }  // namespace tintwick

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "automation/ByNameMembers.h"
@@ -80,10 +81,13 @@ constexpr std::u16string_view kBoxNames[3] = {u"red box", u"green box", u"blue b
 constexpr std::int32_t kUniformFill = 1;
 constexpr std::int32_t kNoOutline = 0;
 
-HostFailure Failure(const StepName& name, std::u16string reason, bool hostGone = false) {
-    return HostFailure{{std::u16string(name.object), std::u16string(name.operation), name.route},
-                       std::move(reason),
-                       hostGone};
+HostStep Named(const StepName& name) {
+    return {std::u16string(name.object), std::u16string(name.operation), name.route};
+}
+
+// A failure the exchange finds itself in what a step gave.
+ExchangeFailure Failure(const StepName& name, std::u16string reason) {
+    return {Named(name), std::move(reason)};
 }
 
 }  // namespace
@@ -94,12 +98,16 @@ class ColorExchange::Run {
   public:
     Run(ColorExchange& owner) : owner_(owner) {}
 
+    // A step's outcome as the exchange sees it: a failure names the step.
+    template <class T>
+    using Step = HostResult<T, ExchangeFailure>;
+
     std::int64_t steps() const { return steps_; }
     const ExchangeProgress& progress() const { return progress_; }
 
-    HostStatus exchange(bool isFill, bool isSet) {
+    ExchangeStatus exchange(bool isFill, bool isSet) {
         if (!owner_.application_) {
-            HostResult<ObjectRef> created =
+            Step<ObjectRef> created =
                 take(owner_.factory_.createInstance(kApplicationClass, kApplicationInterface),
                      kCreateApplication);
             TINTWICK_RETURN_IF_FAILED(created);
@@ -114,25 +122,25 @@ class ColorExchange::Run {
         // this run whatever happens to the held one.
         const std::shared_ptr<ApplicationInterface> application = owner_.application_;
 
-        if (HostStatus s = take(application->StartSwitch(true), kStartSwitch); !s) {
+        if (ExchangeStatus s = take(application->StartSwitch(true), kStartSwitch); !s) {
             return s;
         }
         std::shared_ptr<DocumentInterface> document;
         {
-            HostResult<ObjectRef> current =
+            Step<ObjectRef> current =
                 nonNull(take(application->CurrentDocument(), kCurrentDocument), kCurrentDocument);
             TINTWICK_RETURN_IF_FAILED(current);
-            HostResult<std::shared_ptr<DocumentInterface>> queried =
+            Step<std::shared_ptr<DocumentInterface>> queried =
                 query<DocumentInterface>(*current.value(), kQueryDocument);
             TINTWICK_RETURN_IF_FAILED(queried);
             document = std::move(queried).value();
         }
         std::int32_t count = 0;
         {
-            HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
+            Step<std::shared_ptr<ShapeCollectionInterface>> shapes =
                 nonNull(take(document->SelectedShapes(), kSelectedShapes), kSelectedShapes);
             TINTWICK_RETURN_IF_FAILED(shapes);
-            HostResult<std::int32_t> counted = take(shapes.value()->ShapeCount(), kShapeCount);
+            Step<std::int32_t> counted = take(shapes.value()->ShapeCount(), kShapeCount);
             TINTWICK_RETURN_IF_FAILED(counted);
             count = counted.value();
             if (count < 0) {
@@ -149,7 +157,7 @@ class ColorExchange::Run {
         }
         std::shared_ptr<ColorInterface> working;
         {
-            HostResult<ObjectRef> created =
+            Step<ObjectRef> created =
                 take(owner_.factory_.createInstance(kColorClass, kColorInterface), kCreateColour);
             TINTWICK_RETURN_IF_FAILED(created);
             working = std::dynamic_pointer_cast<ColorInterface>(created.value());
@@ -163,25 +171,27 @@ class ColorExchange::Run {
 
   private:
     template <class T>
-    HostResult<T> take(HostResult<T>&& result, const StepName& name) {
+    Step<T> take(HostResult<T>&& result, const StepName& name) {
         ++steps_;
         if (!result) {
-            // The exchange names the step as it took it; the host's reason stays.
-            HostFailure failure = std::move(result).failure();
-            failure.step = {std::u16string(name.object), std::u16string(name.operation),
-                            name.route};
+            // The host says why; the exchange names the step as it took it.
+            ExchangeFailure failure{std::move(result).failure(), Named(name)};
             if (failure.reason.empty()) {
                 failure.reason = kNoReasonGiven;
             }
             return failure;
         }
-        return std::move(result);
+        if constexpr (std::is_void_v<T>) {
+            return {};
+        } else {
+            return std::move(result).value();
+        }
     }
 
     // A successful step that gave no object counts as a failure of that step.
     template <class T>
-    static HostResult<std::shared_ptr<T>> nonNull(HostResult<std::shared_ptr<T>>&& result,
-                                                  const StepName& name) {
+    static Step<std::shared_ptr<T>> nonNull(Step<std::shared_ptr<T>>&& result,
+                                            const StepName& name) {
         if (result && !result.value()) {
             return Failure(name, std::u16string(kNoObjectReason));
         }
@@ -189,14 +199,14 @@ class ColorExchange::Run {
     }
 
     template <class I>
-    HostResult<std::shared_ptr<I>> query(HostObject& object, const StepName& name) {
+    Step<std::shared_ptr<I>> query(HostObject& object, const StepName& name) {
         return nonNull(take(QueryAs<I>(object), name), name);
     }
 
     // A member read by name whose value must be an object.
-    HostResult<ObjectRef> readObject(HostObject& object, std::u16string_view member,
-                                     const StepName& name) {
-        HostResult<Variant> value = take(object.invoke(member, {}), name);
+    Step<ObjectRef> readObject(HostObject& object, std::u16string_view member,
+                               const StepName& name) {
+        Step<Variant> value = take(object.invoke(member, {}), name);
         TINTWICK_RETURN_IF_FAILED(value);
         ObjectRef result = ObjectIn(value.value());
         if (!result) {
@@ -206,9 +216,8 @@ class ColorExchange::Run {
     }
 
     // A member read by name whose value must be a number.
-    HostResult<double> readNumber(HostObject& object, std::u16string_view member,
-                                  const StepName& name) {
-        HostResult<Variant> value = take(object.invoke(member, {}), name);
+    Step<double> readNumber(HostObject& object, std::u16string_view member, const StepName& name) {
+        Step<Variant> value = take(object.invoke(member, {}), name);
         TINTWICK_RETURN_IF_FAILED(value);
         if (const auto* i = std::get_if<std::int32_t>(&value.value())) {
             return static_cast<double>(*i);
@@ -221,9 +230,9 @@ class ColorExchange::Run {
     }
 
     // The shape's fill or outline colour as an object reached by name.
-    HostResult<ObjectRef> shapeColour(HostObject& shape, bool isFill) {
-        HostResult<ObjectRef> holder = isFill ? readObject(shape, kFillMember, kFillByName)
-                                              : readObject(shape, kOutlineMember, kOutlineByName);
+    Step<ObjectRef> shapeColour(HostObject& shape, bool isFill) {
+        Step<ObjectRef> holder = isFill ? readObject(shape, kFillMember, kFillByName)
+                                        : readObject(shape, kOutlineMember, kOutlineByName);
         if (!holder) {
             return holder;
         }
@@ -232,30 +241,30 @@ class ColorExchange::Run {
     }
 
     // Copies the shape's colour into the working colour when the guard lets it.
-    HostStatus guardAndCopy(HostObject& shape, ColorInterface& working, bool isFill) {
+    ExchangeStatus guardAndCopy(HostObject& shape, ColorInterface& working, bool isFill) {
         bool copy = false;
         if (isFill) {
-            HostResult<ObjectRef> fill = readObject(shape, kFillMember, kFillByName);
+            Step<ObjectRef> fill = readObject(shape, kFillMember, kFillByName);
             TINTWICK_RETURN_IF_FAILED(fill);
-            HostResult<double> kind = readNumber(*fill.value(), kTypeMember, kTypeByName);
+            Step<double> kind = readNumber(*fill.value(), kTypeMember, kTypeByName);
             TINTWICK_RETURN_IF_FAILED(kind);
             copy = kind.value() == kUniformFill;
         } else {
-            HostResult<ObjectRef> outline = readObject(shape, kOutlineMember, kOutlineByName);
+            Step<ObjectRef> outline = readObject(shape, kOutlineMember, kOutlineByName);
             TINTWICK_RETURN_IF_FAILED(outline);
-            HostResult<std::shared_ptr<OutlineInterface>> typed =
+            Step<std::shared_ptr<OutlineInterface>> typed =
                 query<OutlineInterface>(*outline.value(), kQueryOutline);
             TINTWICK_RETURN_IF_FAILED(typed);
-            HostResult<std::int32_t> kind = take(typed.value()->OutlineKind(), kOutlineKind);
+            Step<std::int32_t> kind = take(typed.value()->OutlineKind(), kOutlineKind);
             TINTWICK_RETURN_IF_FAILED(kind);
             copy = kind.value() != kNoOutline;
         }
         if (!copy) {
             return {};
         }
-        HostResult<ObjectRef> colour = shapeColour(shape, isFill);
+        Step<ObjectRef> colour = shapeColour(shape, isFill);
         TINTWICK_RETURN_IF_FAILED(colour);
-        HostResult<std::shared_ptr<ColorInterface>> typed =
+        Step<std::shared_ptr<ColorInterface>> typed =
             query<ColorInterface>(*colour.value(), isFill ? kQueryFillColour : kQueryOutlineColour);
         TINTWICK_RETURN_IF_FAILED(typed);
         return take(working.CopyFrom(*typed.value()), kCopyFrom);
@@ -264,21 +273,21 @@ class ColorExchange::Run {
     // `count` is what the selection counted; an enumeration that gives more
     // shapes than that is refused, so that a host cannot keep the exchange
     // (and with it the window) busy without end.
-    HostStatus setPath(DocumentInterface& document, std::shared_ptr<ColorInterface> working,
-                       bool isFill, std::int32_t count) {
+    ExchangeStatus setPath(DocumentInterface& document, std::shared_ptr<ColorInterface> working,
+                           bool isFill, std::int32_t count) {
         std::shared_ptr<Enumerator> enumerator;
         {
-            HostResult<std::shared_ptr<ShapeCollectionInterface>> shapes =
+            Step<std::shared_ptr<ShapeCollectionInterface>> shapes =
                 nonNull(take(document.SelectedShapes(), kSelectedShapes), kSelectedShapes);
             TINTWICK_RETURN_IF_FAILED(shapes);
-            HostResult<std::shared_ptr<Enumerator>> opened =
+            Step<std::shared_ptr<Enumerator>> opened =
                 nonNull(take(shapes.value()->newEnum(), kNewEnum), kNewEnum);
             TINTWICK_RETURN_IF_FAILED(opened);
             enumerator = std::move(opened).value();
         }
         std::int32_t enumerated = 0;
         for (;;) {
-            HostResult<std::optional<Variant>> next = take(enumerator->Next(), kNext);
+            Step<std::optional<Variant>> next = take(enumerator->Next(), kNext);
             TINTWICK_RETURN_IF_FAILED(next);
             if (!next.value()) {
                 return {};
@@ -290,21 +299,22 @@ class ColorExchange::Run {
             if (enumerated++ == count) {
                 return Failure(kNext, u"the selection gave more shapes than it counted.");
             }
-            if (HostStatus s = setShape(*shape, working, isFill); !s) {
+            if (ExchangeStatus s = setShape(*shape, working, isFill); !s) {
                 return s;
             }
         }
     }
 
-    HostStatus setShape(HostObject& shape, std::shared_ptr<ColorInterface>& working, bool isFill) {
-        if (HostStatus s = guardAndCopy(shape, *working, isFill); !s) {
+    ExchangeStatus setShape(HostObject& shape, std::shared_ptr<ColorInterface>& working,
+                            bool isFill) {
+        if (ExchangeStatus s = guardAndCopy(shape, *working, isFill); !s) {
             return s;
         }
-        HostResult<std::int32_t> recorded = take(working->ModelCode(), kModelCode);
+        Step<std::int32_t> recorded = take(working->ModelCode(), kModelCode);
         TINTWICK_RETURN_IF_FAILED(recorded);
         const std::int32_t model = recorded.value();
         if (model != kRgbModelCode) {
-            if (HostStatus s = take(working->ToRGB(), kToRGB); !s) {
+            if (ExchangeStatus s = take(working->ToRGB(), kToRGB); !s) {
                 return s;
             }
         }
@@ -314,30 +324,29 @@ class ColorExchange::Run {
                 StrictInteger(owner_.editor_.componentText(i));
             if (!value) {
                 const std::u16string box(kBoxNames[i]);
-                return HostFailure{{box, u"StrictInteger", Route::BoxText},
-                                   u"the " + box + u" does not hold a whole number.",
-                                   false};
+                return Failure({box, u"StrictInteger", Route::BoxText},
+                               u"the " + box + u" does not hold a whole number.");
             }
             rgb[i] = *value;
         }
-        if (HostStatus s = take(working->SetRGB(rgb[0], rgb[1], rgb[2]), kSetRGB); !s) {
+        if (ExchangeStatus s = take(working->SetRGB(rgb[0], rgb[1], rgb[2]), kSetRGB); !s) {
             return s;
         }
         // Back into the recorded model by its own conversion; SetRGB left
         // the colour in RGB already.
         if (const ConversionBack* back = FindConversionBack(model)) {
-            if (HostStatus s = take(((*working).*back->member)(),
-                                    {u"working color", back->name, Route::Typed});
+            if (ExchangeStatus s = take(((*working).*back->member)(),
+                                        {u"working color", back->name, Route::Typed});
                 !s) {
                 return s;
             }
         }
         // Write back, whatever the fill or outline kind.
-        HostResult<ObjectRef> target = shapeColour(shape, isFill);
+        Step<ObjectRef> target = shapeColour(shape, isFill);
         TINTWICK_RETURN_IF_FAILED(target);
         const StepName& assign = isFill ? kCopyAssignFill : kCopyAssignOutline;
         Argument reference{Variant(ObjectRef(working)), true};
-        HostResult<Variant> assigned = take(
+        Step<Variant> assigned = take(
             target.value()->invoke(kCopyAssignMember, std::span<Argument>(&reference, 1)), assign);
         TINTWICK_RETURN_IF_FAILED(assigned);
         ++progress_.shapesWritten;  // the shape holds the new color from here on
@@ -345,7 +354,7 @@ class ColorExchange::Run {
         if (!back) {
             return Failure(assign, u"the drawing application did not hand the working color back.");
         }
-        HostResult<std::shared_ptr<ColorInterface>> taken =
+        Step<std::shared_ptr<ColorInterface>> taken =
             query<ColorInterface>(*back, kQueryWorkingColour);
         TINTWICK_RETURN_IF_FAILED(taken);
         working = std::move(taken).value();
@@ -353,42 +362,42 @@ class ColorExchange::Run {
     }
 
     // Copies the selection's colour into the working colour when the guard lets it.
-    HostStatus getGuardAndCopy(DocumentInterface& document, ColorInterface& working, bool isFill) {
+    ExchangeStatus getGuardAndCopy(DocumentInterface& document, ColorInterface& working,
+                                   bool isFill) {
         for (int pass = 0; pass < 2; ++pass) {
-            HostResult<std::shared_ptr<ShapeInterface>> shape =
+            Step<std::shared_ptr<ShapeInterface>> shape =
                 nonNull(take(document.SelectionShape(), kSelectionShape), kSelectionShape);
             TINTWICK_RETURN_IF_FAILED(shape);
             std::shared_ptr<ColorInterface> colour;
             if (isFill) {
-                HostResult<std::shared_ptr<FillInterface>> fill =
+                Step<std::shared_ptr<FillInterface>> fill =
                     nonNull(take(shape.value()->ShapeFill(), kShapeFill), kShapeFill);
                 TINTWICK_RETURN_IF_FAILED(fill);
                 if (pass == 0) {
-                    HostResult<std::int32_t> kind = take(fill.value()->FillKind(), kFillKind);
+                    Step<std::int32_t> kind = take(fill.value()->FillKind(), kFillKind);
                     TINTWICK_RETURN_IF_FAILED(kind);
                     if (kind.value() != kUniformFill) {
                         return {};
                     }
                     continue;
                 }
-                HostResult<std::shared_ptr<ColorInterface>> got =
+                Step<std::shared_ptr<ColorInterface>> got =
                     nonNull(take(fill.value()->FillColor(), kFillColor), kFillColor);
                 TINTWICK_RETURN_IF_FAILED(got);
                 colour = std::move(got).value();
             } else {
-                HostResult<std::shared_ptr<OutlineInterface>> outline =
+                Step<std::shared_ptr<OutlineInterface>> outline =
                     nonNull(take(shape.value()->ShapeOutline(), kShapeOutline), kShapeOutline);
                 TINTWICK_RETURN_IF_FAILED(outline);
                 if (pass == 0) {
-                    HostResult<std::int32_t> kind =
-                        take(outline.value()->OutlineKind(), kOutlineKind);
+                    Step<std::int32_t> kind = take(outline.value()->OutlineKind(), kOutlineKind);
                     TINTWICK_RETURN_IF_FAILED(kind);
                     if (kind.value() == kNoOutline) {
                         return {};
                     }
                     continue;
                 }
-                HostResult<std::shared_ptr<ColorInterface>> got =
+                Step<std::shared_ptr<ColorInterface>> got =
                     nonNull(take(outline.value()->OutlineColor(), kOutlineColor), kOutlineColor);
                 TINTWICK_RETURN_IF_FAILED(got);
                 colour = std::move(got).value();
@@ -398,14 +407,14 @@ class ColorExchange::Run {
         return {};
     }
 
-    HostStatus getPath(DocumentInterface& document, ColorInterface& working, bool isFill) {
-        if (HostStatus s = getGuardAndCopy(document, working, isFill); !s) {
+    ExchangeStatus getPath(DocumentInterface& document, ColorInterface& working, bool isFill) {
+        if (ExchangeStatus s = getGuardAndCopy(document, working, isFill); !s) {
             return s;
         }
-        HostResult<std::int32_t> model = take(working.ModelCode(), kModelCode);
+        Step<std::int32_t> model = take(working.ModelCode(), kModelCode);
         TINTWICK_RETURN_IF_FAILED(model);
         if (model.value() != kRgbModelCode) {
-            if (HostStatus s = take(working.ToRGB(), kToRGB); !s) {
+            if (ExchangeStatus s = take(working.ToRGB(), kToRGB); !s) {
                 return s;
             }
         }
@@ -417,7 +426,7 @@ class ColorExchange::Run {
         }
         for (int i = 0; i < 3; ++i) {
             const ComponentRead& component = kComponentReads[i];
-            HostResult<std::int32_t> value = take((working.*component.read)(), component.name);
+            Step<std::int32_t> value = take((working.*component.read)(), component.name);
             TINTWICK_RETURN_IF_FAILED(value);
             // The boxes hold 0 to 255 in every state the editor leaves; a host
             // value outside that is refused rather than written.
@@ -443,10 +452,10 @@ class ColorExchange::Run {
     ExchangeProgress progress_;
 };
 
-HostStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
+ExchangeStatus ColorExchange::ExchangeColor(bool isFill, bool isSet) {
     const bool held = application_ != nullptr;
     Run run(*this);
-    HostStatus status = run.exchange(isFill, isSet);
+    ExchangeStatus status = run.exchange(isFill, isSet);
     lastStepCount_ = run.steps();
     lastProgress_ = run.progress();
     if (!status && status.failure().hostGone) {

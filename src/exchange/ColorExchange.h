@@ -8,6 +8,7 @@
 #include "automation/HostResult.h"
 #include "exchange/ExchangeArguments.h"
 #include "exchange/ExchangeEditor.h"
+#include "exchange/ExchangeFailure.h"
 #include "exchange/ExchangeProgress.h"
 
 namespace tintwick {
@@ -26,7 +27,7 @@ class ColorExchange {
     // isFill: the fill, else the outline. isSet: write into the host, else
     // read from it. The first failed step ends the exchange; what was written
     // before it, into the host or the boxes, stays.
-    HostStatus ExchangeColor(bool isFill, bool isSet);
+    ExchangeStatus ExchangeColor(bool isFill, bool isSet);
 
     // The application object is created by the first exchange and held from
     // then on, unless a step reports that the host has gone away: then the

@@ -46,7 +46,7 @@ std::u16string Count(std::int32_t n) {
 
 // Whether the write-back that failed may have changed its shape after all:
 // it went out and no answer came.
-bool WriteInDoubt(bool isSet, const HostFailure& failure) {
+bool WriteInDoubt(bool isSet, const ExchangeFailure& failure) {
     return isSet && failure.unanswered && failure.step.operation == kCopyAssignMember;
 }
 
@@ -61,7 +61,7 @@ std::u16string ShapesDone(const ExchangeProgress& progress, bool inDoubt) {
            (progress.selectedShapes == 1 ? u" shape" : u" shapes");
 }
 
-std::u16string FirstLine(bool isFill, bool isSet, const HostFailure& failure,
+std::u16string FirstLine(bool isFill, bool isSet, const ExchangeFailure& failure,
                          const ExchangeProgress& progress) {
     const std::u16string_view part = isFill ? u"fill" : u"outline";
     const bool inDoubt = WriteInDoubt(isSet, failure) && progress.selectedShapes > 0 &&
@@ -89,7 +89,7 @@ std::u16string FirstLine(bool isFill, bool isSet, const HostFailure& failure,
 
 }  // namespace
 
-std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const HostFailure& failure,
+std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const ExchangeFailure& failure,
                                       const ExchangeProgress& progress) {
     std::u16string text = FirstLine(isFill, isSet, failure, progress);
     if (!failure.step.operation.empty()) {

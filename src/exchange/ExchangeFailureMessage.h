@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "automation/HostResult.h"
 #include "exchange/ExchangeArguments.h"
+#include "exchange/ExchangeFailure.h"
 #include "exchange/ExchangeProgress.h"
 
 namespace tintwick {
@@ -16,7 +16,7 @@ namespace tintwick {
 // A write-back that went out and got no answer may have changed its shape
 // all the same; the count then says "57 or 58 of 300 shapes".
 // Meant for a plain-text message box; the reason may come from the host.
-std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const HostFailure& failure,
+std::u16string ExchangeFailureMessage(bool isFill, bool isSet, const ExchangeFailure& failure,
                                       const ExchangeProgress& progress = {});
 
 }  // namespace tintwick

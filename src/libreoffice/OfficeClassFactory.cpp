@@ -10,23 +10,16 @@ namespace tintwick {
 
 HostResult<ObjectRef> OfficeClassFactory::createInstance(const Guid& classId,
                                                          const Guid& interfaceId) {
-    const HostStep step{u"class factory", u"CreateObject", Route::Creation};
     if (classId != kApplicationClass && classId != kColorClass) {
-        return HostFailure{step, NoClassReason(classId), false};
+        return HostFailure{NoClassReason(classId)};
     }
     std::u16string reason;
     if (!office_->connect(&reason)) {
-        return HostFailure{step, std::move(reason), false};
+        return HostFailure{std::move(reason)};
     }
     const ObjectRef object =
         classId == kApplicationClass ? MakeOfficeApplication(office_) : MakeOfficeColor(office_);
-    HostResult<ObjectRef> answer = object->queryInterface(interfaceId);
-    if (!answer) {
-        HostFailure failure = std::move(answer).failure();
-        failure.step = step;
-        return failure;
-    }
-    return answer;
+    return object->queryInterface(interfaceId);
 }
 
 }  // namespace tintwick

@@ -12,9 +12,7 @@ HostResult<ObjectRef> StandInClassFactory::createInstance(const Guid& classId,
                                                           const Guid& interfaceId) {
     const std::shared_ptr<DrawingHost> host = host_.lock();
     if (!host) {
-        return HostFailure{{u"class factory", u"CreateObject", Route::Creation},
-                           std::u16string(kUnreachableReason),
-                           false};
+        return HostFailure{std::u16string(kUnreachableReason)};
     }
     ObjectRef object;
     if (classId == kApplicationClass) {
@@ -22,16 +20,9 @@ HostResult<ObjectRef> StandInClassFactory::createInstance(const Guid& classId,
     } else if (classId == kColorClass) {
         object = MakeStandInColor(host);
     } else {
-        return HostFailure{
-            {u"class factory", u"CreateObject", Route::Creation}, NoClassReason(classId), false};
+        return HostFailure{NoClassReason(classId)};
     }
-    HostResult<ObjectRef> answer = object->queryInterface(interfaceId);
-    if (!answer) {
-        HostFailure failure = std::move(answer).failure();
-        failure.step = {u"class factory", u"CreateObject", Route::Creation};
-        return failure;
-    }
-    return answer;
+    return object->queryInterface(interfaceId);
 }
 
 }  // namespace tintwick

@@ -476,7 +476,7 @@ void MainWindow::handleCommand(int id, int code) {
 }
 
 void MainWindow::exchangeClicked(bool isFill, bool isSet) {
-    const HostStatus status = exchange_->ExchangeColor(isFill, isSet);
+    const ExchangeStatus status = exchange_->ExchangeColor(isFill, isSet);
     if (!status.ok()) {
         const std::wstring text = ToWide(
             ExchangeFailureMessage(isFill, isSet, status.failure(), exchange_->lastProgress()));

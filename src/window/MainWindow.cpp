@@ -128,7 +128,7 @@ void MainWindow::setClassFactory(ClassFactory& factory) {
 }
 
 void MainWindow::exchangeClicked(bool isFill, bool isSet) {
-    const HostStatus status =
+    const ExchangeStatus status =
         BusyCursor::During([&] { return exchange_->ExchangeColor(isFill, isSet); });
     if (!status.ok()) {
         MessageBox::show(this, QStringLiteral(TINTWICK_APP_TITLE),

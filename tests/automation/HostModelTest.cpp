@@ -1,22 +1,30 @@
 // The automation objects every host shares, over a backend that only gives
-// reasons: the objects name the steps and guard the host's liveness.
+// reasons: the objects pass the reasons on and guard the host's liveness.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Buttons.h"
+#include "FakeExchangeEditor.h"
+#include "automation/HostIdentifiers.h"
 #include "automation/HostInterfaces.h"
 #include "automation/HostModel.h"
+#include "exchange/ColorExchange.h"
 
 namespace tintwick {
 namespace {
 
-// One document with one selected shape, whose every answer can be made a
-// refusal; it counts the calls that reach it.
+enum class ShapeCall { Reach, Kind, Read, Write };
+
+// One document with one selected shape, whose every answer (or the answers
+// to one call only) can be made a refusal; it counts the calls that reach it.
 struct FakeHost {
     bool alive = true;
     std::u16string refusal;  // empty: the shape's steps succeed
+    std::optional<ShapeCall> refusedOnly;
     int calls = 0;
     int liveObjects = 0;
     HostColor fill = RgbColor(10, 20, 30);
@@ -29,25 +37,28 @@ HostFailure Refusal(const FakeHost& host) {
 class FakeShape final : public BackendShape {
   public:
     explicit FakeShape(std::shared_ptr<FakeHost> host) : host_(std::move(host)) {}
-    HostStatus reach() override { return answer(HostStatus()); }
+    HostStatus reach() override { return answer(ShapeCall::Reach, HostStatus()); }
     HostResult<std::int32_t> kind(ShapePart) override {
-        return answer(HostResult<std::int32_t>(1));
+        return answer(ShapeCall::Kind, HostResult<std::int32_t>(1));
     }
     HostResult<HostColor> readColor(ShapePart) override {
-        return answer(HostResult<HostColor>(host_->fill));
+        return answer(ShapeCall::Read, HostResult<HostColor>(host_->fill));
     }
     HostStatus writeColor(ShapePart, const HostColor& value) override {
-        if (host_->refusal.empty()) {
+        if (!refused(ShapeCall::Write)) {
             host_->fill = value;
         }
-        return answer(HostStatus());
+        return answer(ShapeCall::Write, HostStatus());
     }
 
   private:
+    bool refused(ShapeCall call) const {
+        return !host_->refusal.empty() && (!host_->refusedOnly || *host_->refusedOnly == call);
+    }
     template <class R>
-    R answer(R ok) {
+    R answer(ShapeCall call, R ok) {
         ++host_->calls;
-        return host_->refusal.empty() ? std::move(ok) : R(Refusal(*host_));
+        return refused(call) ? R(Refusal(*host_)) : std::move(ok);
     }
     std::shared_ptr<FakeHost> host_;
 };
@@ -120,29 +131,73 @@ Reached Reach(const std::shared_ptr<FakeHost>& host) {
     return r;
 }
 
-TEST(HostModel, ABackendsRefusalIsTheStepOfTheObjectThatAsked) {
+TEST(HostModel, ABackendsRefusalKeepsItsReasonOnEveryObject) {
     auto host = std::make_shared<FakeHost>();
     Reached r = Reach(host);
     host->refusal = u"the shape is locked.";
     struct Case {
         HostFailure failure;
-        HostStep step;
     };
     Argument source{Variant(ObjectRef(r.free)), true};
     const Case cases[] = {
-        {r.fill->FillKind().failure(), {u"fill", u"FillKind", Route::Typed}},
-        {r.fill->invoke(u"Type", {}).failure(), {u"fill", u"Type", Route::ByName}},
-        {r.shape->ShapeFill().failure(), {u"shape", u"ShapeFill", Route::Typed}},
-        {r.shape->invoke(u"Outline", {}).failure(), {u"shape", u"Outline", Route::ByName}},
-        {r.colour->RedValue().failure(), {u"color", u"RedValue", Route::Typed}},
-        {r.colour->ToLab().failure(), {u"color", u"ToLab", Route::Typed}},
-        {r.colour->invoke(u"CopyAssign", std::span<Argument>(&source, 1)).failure(),
-         {u"color", u"CopyAssign", Route::ByName}},
+        {r.fill->FillKind().failure()},
+        {r.fill->invoke(u"Type", {}).failure()},
+        {r.shape->ShapeFill().failure()},
+        {r.shape->invoke(u"Outline", {}).failure()},
+        {r.colour->RedValue().failure()},
+        {r.colour->ToLab().failure()},
+        {r.colour->invoke(u"CopyAssign", std::span<Argument>(&source, 1)).failure()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.failure.step, c.step);
         EXPECT_EQ(c.failure.reason, u"the shape is locked.");
         EXPECT_FALSE(c.failure.hostGone);
+    }
+}
+
+// The exchange over these objects: the application and the working colour
+// are the model's own.
+class FakeClassFactory final : public ClassFactory {
+  public:
+    explicit FakeClassFactory(std::shared_ptr<FakeHost> host) : host_(std::move(host)) {}
+    HostResult<ObjectRef> createInstance(const Guid& classId, const Guid& interfaceId) override {
+        const auto backend = std::make_shared<FakeBackend>(host_);
+        const ObjectRef object = classId == kApplicationClass
+                                     ? MakeHostApplication(backend)
+                                     : MakeHostColor(backend, RgbColor(0, 0, 0));
+        return object->queryInterface(interfaceId);
+    }
+
+  private:
+    std::shared_ptr<FakeHost> host_;
+};
+
+TEST(HostModel, ABackendsRefusalEndsTheExchangeAtTheStepThatAsked) {
+    const struct {
+        std::optional<ShapeCall> refused;
+        test::Button button;
+        HostStep step;
+    } cases[] = {
+        {ShapeCall::Kind, test::kGetFill, {u"fill", u"FillKind", Route::Typed}},
+        {ShapeCall::Kind, test::kSetFill, {u"fill", u"Type", Route::ByName}},
+        {ShapeCall::Reach, test::kGetFill, {u"shape", u"ShapeFill", Route::Typed}},
+        {ShapeCall::Reach, test::kSetOutline, {u"shape", u"Outline", Route::ByName}},
+        {ShapeCall::Read, test::kGetFill, {u"working color", u"CopyFrom", Route::Typed}},
+        {ShapeCall::Write, test::kSetFill, {u"fill color", u"CopyAssign", Route::ByName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button.name);
+        auto host = std::make_shared<FakeHost>();
+        host->refusal = u"the shape is locked.";
+        host->refusedOnly = c.refused;
+        FakeClassFactory factory(host);
+        test::FakeExchangeEditor editor;
+        editor.show(1, 2, 3);
+        ColorExchange exchange(factory, editor);
+        const ExchangeStatus status = exchange.ExchangeColor(c.button.isFill, c.button.isSet);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.failure().step, c.step);
+        EXPECT_EQ(status.failure().reason, u"the shape is locked.");
+        EXPECT_FALSE(status.failure().hostGone);
     }
 }
 

@@ -179,7 +179,7 @@ TEST_F(BusExchangeTest, NoHostNoBusOrNoSessionAtAllFailsSayingSo) {
         FakeExchangeEditor editor;
         editor.show(10, 20, 30);
         ColorExchange exchange(factory, editor);
-        const HostStatus status = exchange.ExchangeColor(kFill, kGet);
+        const ExchangeStatus status = exchange.ExchangeColor(kFill, kGet);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.failure().reason, row.reason);
         EXPECT_EQ(status.failure().step.operation, u"CreateObject");
@@ -198,7 +198,7 @@ TEST_F(BusExchangeTest, HostKilledDuringASetStopsThereAndTheNextHostServes) {
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    const HostStatus status = exchange.ExchangeColor(kFill, kSet);
+    const ExchangeStatus status = exchange.ExchangeColor(kFill, kSet);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.failure().hostGone);
     EXPECT_EQ(status.failure().reason, kUnreachableReason);
@@ -248,7 +248,7 @@ TEST_F(BusExchangeTest, HungHostFailsTheStepAfterTheTimeout) {
     ColorExchange exchange(factory, editor);
     QElapsedTimer clock;
     clock.start();
-    const HostStatus status = exchange.ExchangeColor(kFill, kGet);
+    const ExchangeStatus status = exchange.ExchangeColor(kFill, kGet);
     const qint64 elapsed = clock.elapsed();
     ASSERT_FALSE(status.ok());
     EXPECT_FALSE(status.failure().hostGone);

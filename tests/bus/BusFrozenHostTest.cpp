@@ -173,7 +173,7 @@ TEST(BusFrozenHostTest, ASetCutShortByAFrozenHostCountsWhatIsKnownAndLeavesNoObj
         }
     });
     editor.show(200, 100, 50);
-    const HostStatus status = exchange.ExchangeColor(kFill, kSet);
+    const ExchangeStatus status = exchange.ExchangeColor(kFill, kSet);
     recorder.onEntry({});
     // Back in the event loop, as the window is, while the host is still
     // stopped: the exchange's releases go out.

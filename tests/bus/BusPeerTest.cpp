@@ -46,7 +46,7 @@ TEST(BusFakePeerTest, MalformedOrRefusedRepliesFailTheStepWithAPlainReason) {
             FakeExchangeEditor editor;
             editor.show(10, 20, 30);
             ColorExchange exchange(factory, editor);
-            const HostStatus status = exchange.ExchangeColor(kFill, kGet);
+            const ExchangeStatus status = exchange.ExchangeColor(kFill, kGet);
             ASSERT_FALSE(status.ok());
             EXPECT_FALSE(status.failure().hostGone);
             EXPECT_EQ(status.failure().step.operation, u"CreateObject");

@@ -27,7 +27,7 @@ class ExchangeEditorTest : public ::testing::TestWithParam<bool> {
         rig.recorder.clear();
     }
 
-    HostStatus press(const Button& b) { return rig.exchange.ExchangeColor(b.isFill, b.isSet); }
+    ExchangeStatus press(const Button& b) { return rig.exchange.ExchangeColor(b.isFill, b.isSet); }
 
     // After a get or the zeros step the boxes, the hex box and the swatch all
     // show the same colour, and the mode is as it was.
@@ -198,7 +198,7 @@ TEST_P(ExchangeEditorTest, SetLeavesTheEditorAsItWasAndNeverReadsTheHexBox) {
 TEST_P(ExchangeEditorTest, AFailedGetKeepsTheBoxesItHadWritten) {
     prepare("one");
     rig.recorder.failAt(19);  // GreenValue, after red was written
-    const HostStatus status = press(kGetFill);
+    const ExchangeStatus status = press(kGetFill);
     ASSERT_FALSE(status.ok());
     ASSERT_EQ(status.failure().step.operation, u"GreenValue");
     EXPECT_EQ(rig.editor.view.components, (Boxes{u"255", u"20", u"30"}));
@@ -221,7 +221,7 @@ TEST(ExchangeUnreachable, EveryButtonReportsThatTheApplicationCouldNotBeReached)
     for (int i = 0; i < 4; ++i) {
         const Button& b = kButtons[i];
         SCOPED_TRACE(b.name);
-        const HostStatus status = exchange.ExchangeColor(b.isFill, b.isSet);
+        const ExchangeStatus status = exchange.ExchangeColor(b.isFill, b.isSet);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(ExchangeFailureMessage(b.isFill, b.isSet, status.failure()),
                   std::u16string(expected[i]) +
@@ -236,7 +236,7 @@ TEST(ExchangeNoDocument, TheFailureSaysThereIsNoOpenDocument) {
     StandInClassFactory factory(host);
     FakeExchangeEditor editor;
     ColorExchange exchange(factory, editor);
-    const HostStatus status = exchange.ExchangeColor(kFill, kGet);
+    const ExchangeStatus status = exchange.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(ExchangeFailureMessage(kFill, kGet, status.failure()),
               u"Could not get the fill color: the drawing application has no open document.\n"

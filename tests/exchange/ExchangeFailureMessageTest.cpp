@@ -8,7 +8,7 @@ namespace {
 TEST(ExchangeFailureMessage, SaysWhatCouldNotBeDoneWhyAndWhere) {
     const struct {
         bool isFill, isSet;
-        HostFailure failure;
+        ExchangeFailure failure;
         const char16_t* message;
     } cases[] = {
         {false,
@@ -51,7 +51,7 @@ TEST(ExchangeFailureMessage, ASetThatStopsHalfwaySaysHowFarItGot) {
     const std::u16string late = u"the drawing application did not answer \"CopyAssign\" in time.";
     const struct {
         bool isFill;
-        HostFailure failure;
+        ExchangeFailure failure;
         ExchangeProgress progress;
         const char16_t* message;
     } cases[] = {

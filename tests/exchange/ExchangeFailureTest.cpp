@@ -66,7 +66,7 @@ TEST(ExchangeFailure, FailingStepKEndsTheExchangeThere) {
                 Prepare(rig, c.scenario);
                 rig.editor.view.rgbMode = rgbMode;
                 rig.recorder.failAt(static_cast<int>(k), u"the test refused this step.");
-                const HostStatus status =
+                const ExchangeStatus status =
                     rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet);
 
                 ASSERT_FALSE(status.ok());
@@ -144,7 +144,7 @@ TEST(ExchangeFailure, AHostThatIsDestroyedIsGoneAndAFreshOneIsReachedAgain) {
     // The held application fails at once; it is obtained again within the
     // same exchange, and there is none to be had.
     rig.recorder.clear();
-    HostStatus status = rig.exchange.ExchangeColor(kFill, kGet);
+    ExchangeStatus status = rig.exchange.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(rig.recorder.log(),
               (std::vector<std::string>{
@@ -192,7 +192,7 @@ TEST(ExchangeFailure, ASelectionThatGivesMoreShapesThanItCountedEndsTheSet) {
             rig.document->addToSelection(late);
         }
     });
-    const HostStatus status = rig.exchange.ExchangeColor(kFill, kSet);
+    const ExchangeStatus status = rig.exchange.ExchangeColor(kFill, kSet);
     rig.recorder.onEntry(nullptr);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.failure().step, (HostStep{u"enumerator", u"Next", Route::Enumeration}));
@@ -209,7 +209,7 @@ TEST(ExchangeFailure, ARefusedBoxTextEndsTheSetBeforeTheHostIsWritten) {
         Prepare(rig, "one");
         const std::vector<Shape> before = rig.document->shapes();
         rig.editor.view.components[box] = u"1 2";  // no box the editor keeps holds this
-        const HostStatus status = rig.exchange.ExchangeColor(kFill, kSet);
+        const ExchangeStatus status = rig.exchange.ExchangeColor(kFill, kSet);
         ASSERT_FALSE(status.ok());
         const std::u16string names[] = {u"red box", u"green box", u"blue box"};
         EXPECT_EQ(status.failure().step, (HostStep{names[box], u"StrictInteger", Route::BoxText}));

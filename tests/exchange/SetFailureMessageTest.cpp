@@ -38,7 +38,7 @@ TEST(SetFailureMessage, SaysNoShapeWasChangedFromTheCountToTheFirstWrite) {
             ExchangeRig rig;
             Prepare(rig, c.scenario);
             rig.recorder.failAt(static_cast<int>(k), u"the test refused this step.");
-            const HostStatus status = rig.exchange.ExchangeColor(c.button.isFill, true);
+            const ExchangeStatus status = rig.exchange.ExchangeColor(c.button.isFill, true);
             ASSERT_FALSE(status.ok());
             const std::u16string line = FirstLine(ExchangeFailureMessage(
                 c.button.isFill, true, status.failure(), rig.exchange.lastProgress()));

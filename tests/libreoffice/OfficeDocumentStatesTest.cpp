@@ -126,7 +126,7 @@ TEST_F(OfficeDocumentStatesTest, ADocumentClosedDuringASetIsNotLibreOfficeGone) 
         }
     });
     editor.show(10, 20, 30);
-    const HostStatus status = closed.ExchangeColor(kFill, kSet);
+    const ExchangeStatus status = closed.ExchangeColor(kFill, kSet);
     ASSERT_TRUE(closedNow);
     ASSERT_FALSE(status.ok());
     EXPECT_FALSE(status.failure().hostGone);

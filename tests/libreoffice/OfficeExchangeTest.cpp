@@ -272,7 +272,7 @@ TEST_F(OfficeExchangeTest, LibreOfficeKilledDuringASetThenStartedAgain) {
         TestOffice::instance().kill();
     });
     killedEditor.show(10, 20, 30);
-    const HostStatus status = killed.ExchangeColor(kFill, kSet);
+    const ExchangeStatus status = killed.ExchangeColor(kFill, kSet);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.failure().hostGone);
     EXPECT_NE(

@@ -40,7 +40,7 @@ TEST(OfficeWithoutExtension, SetIsRefusedWithTheExtensionNamedAndNothingWritten)
     for (bool isFill : {true, false}) {
         SCOPED_TRACE(isFill ? "fill" : "outline");
         editor.show(10, 20, 30);
-        const HostStatus status = exchange.ExchangeColor(isFill, true);
+        const ExchangeStatus status = exchange.ExchangeColor(isFill, true);
         ASSERT_FALSE(status.ok());
         EXPECT_FALSE(status.failure().hostGone);
         const std::string message = Narrow(ExchangeFailureMessage(isFill, true, status.failure()));

@@ -1,6 +1,7 @@
 // The stand-in drawing host as a client and as a program that shows it see it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,12 +100,57 @@ TEST(StandInHost, ByNameDispatchResolvesOnlyItsSixNames) {
         const HostResult<Variant> result = c.object->invoke(c.member, arguments);
         EXPECT_EQ(result.ok(), c.resolved);
         if (!result.ok()) {
-            EXPECT_EQ(result.failure().step.route, Route::ByName);
-            EXPECT_EQ(result.failure().step.operation, c.member);
             EXPECT_NE(result.failure().reason.find(u"does not know the member \"" +
                                                    std::u16string(c.member) + u"\""),
                       std::u16string::npos);
         }
+    }
+}
+
+// A by-name call the stand-in refuses ends the exchange as that member's
+// step: the shape is removed just before the exchange takes it.
+TEST(StandInHost, ARefusedByNameCallIsTheExchangesFailedStep) {
+    const struct {
+        Button button;
+        const char* member;
+        const char16_t* object;
+    } cases[] = {
+        {kSetFill, "Fill", u"shape"},
+        {kSetOutline, "Outline", u"shape"},
+        {kSetFill, "Type", u"fill"},
+        {kSetFill, "UniformColor", u"fill"},
+        {kSetOutline, "Color", u"outline"},
+        {kSetFill, "CopyAssign", u"fill color"},
+        {kSetOutline, "CopyAssign", u"outline color"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button.name) + " " + c.member);
+        ExchangeRig clean;
+        clean.add(UniformShape(RgbColor(1, 2, 3)));
+        ASSERT_TRUE(clean.exchange.ExchangeColor(c.button.isFill, c.button.isSet).ok());
+        std::size_t at = clean.recorder.log().size();
+        for (const RecordedStep& step : clean.recorder.steps()) {
+            if (step.route == Route::ByName && step.operation == c.member) {
+                const std::vector<std::string>& log = clean.recorder.log();
+                at = std::size_t(std::find(log.begin(), log.end(), step.text()) - log.begin());
+                break;
+            }
+        }
+        ASSERT_LT(at, clean.recorder.log().size());
+
+        ExchangeRig rig;
+        const ShapeId shape = rig.add(UniformShape(RgbColor(1, 2, 3)));
+        rig.recorder.onEntry([&](std::size_t entry) {
+            if (entry == at) {
+                rig.document->removeShape(shape);
+            }
+        });
+        const ExchangeStatus status = rig.exchange.ExchangeColor(c.button.isFill, c.button.isSet);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.failure().step.route, Route::ByName);
+        EXPECT_EQ(status.failure().step.operation, Widen(c.member));
+        EXPECT_EQ(status.failure().step.object, c.object);
+        EXPECT_EQ(status.failure().reason, u"the shape no longer exists.");
     }
 }
 

@@ -28,7 +28,7 @@ struct Outcome {
     std::vector<std::string> shapes;
 };
 
-inline void Finish(Outcome& out, const HostStatus& status, const ColorExchange& exchange,
+inline void Finish(Outcome& out, const ExchangeStatus& status, const ColorExchange& exchange,
                    const FakeExchangeEditor& editor) {
     out.ok = status.ok();
     if (!status) {

@@ -82,8 +82,7 @@ struct Recorder::State {
         add(step.text());
         steps.push_back(step);
         if (static_cast<int>(steps.size()) == failAt) {
-            return HostFailure{
-                {Widen(step.object), Widen(step.operation), route}, reason, hostGone};
+            return HostFailure{reason, hostGone};
         }
         return std::nullopt;
     }
@@ -147,10 +146,8 @@ std::string ChildLabel(const std::string& parent, std::string_view operation) {
 class RecordingObject;
 ObjectRef Wrap(const std::shared_ptr<State>& state, ObjectRef inner, std::string label);
 
-HostFailure NotAnswered(const std::string& label, std::string_view operation) {
-    return HostFailure{{Widen(label), Widen(operation), Route::Typed},
-                       u"the wrapped object does not answer this interface.",
-                       false};
+HostFailure NotAnswered() {
+    return HostFailure{u"the wrapped object does not answer this interface."};
 }
 
 class RecordingEnumerator final : public Enumerator {
@@ -311,11 +308,11 @@ class RecordingObject final : public EveryHostInterface {
         }
         auto* typed = dynamic_cast<OperationInterface<Method>*>(inner_.get());
         if (!typed) {
-            return Result(NotAnswered(label_, operation));
+            return Result(NotAnswered());
         }
         const auto inward = std::make_tuple(Unwrapped(arguments)...);
         if (std::apply([](auto*... each) { return ((each == nullptr) || ...); }, inward)) {
-            return Result(NotAnswered(label_, operation));
+            return Result(NotAnswered());
         }
         Result result =
             std::apply([&](auto*... each) { return (typed->*Method)(*each...); }, inward);

@@ -10,6 +10,7 @@
 #include "TestText.h"
 #include "automation/ClassFactory.h"
 #include "automation/HostInterfaces.h"
+#include "exchange/ExchangeFailure.h"
 
 namespace tintwick::test {
 

@@ -30,7 +30,7 @@ class WatchingFactory : public ClassFactory {
     HostResult<ObjectRef> createInstance(const Guid& classId, const Guid& interfaceId) override {
         seen.append(OverrideShape());
         if (fail) {
-            return HostFailure{{u"", u"CreateObject", Route::Creation}, u"not there.", false};
+            return HostFailure{u"not there."};
         }
         return standIn_.createInstance(classId, interfaceId);
     }

@@ -373,7 +373,7 @@ TEST_F(ComExchangeTest, AServerKilledInTheMiddleOfASetIsAHostGoneAndTheNextClick
     FakeExchangeEditor editor;
     editor.show(10, 20, 30);
     ColorExchange exchange(factory, editor);
-    const HostStatus killed = exchange.ExchangeColor(kFill, kSet);
+    const ExchangeStatus killed = exchange.ExchangeColor(kFill, kSet);
     ASSERT_FALSE(killed.ok());
     EXPECT_TRUE(killed.failure().hostGone) << Narrow(killed.failure().reason);
     EXPECT_EQ(killed.failure().step.operation, u"CopyAssign");
@@ -386,7 +386,7 @@ TEST_F(ComExchangeTest, AServerKilledInTheMiddleOfASetIsAHostGoneAndTheNextClick
     // new server, which has no document yet; wine keeps the dead server's
     // class registered until its wineserver ends, so there the drawing
     // application stays unreachable. Either way the click fails cleanly.
-    const HostStatus again = exchange.ExchangeColor(kFill, kGet);
+    const ExchangeStatus again = exchange.ExchangeColor(kFill, kGet);
     ASSERT_FALSE(again.ok());
     if (again.failure().hostGone) {
         EXPECT_EQ(again.failure().reason, kUnreachableReason);

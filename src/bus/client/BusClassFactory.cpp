@@ -24,8 +24,7 @@ constexpr char kBusName[] = "org.freedesktop.DBus";
 constexpr char kBusPath[] = "/org/freedesktop/DBus";
 
 HostFailure CreationFailure(std::u16string reason, bool gone) {
-    return HostFailure{
-        {u"class factory", u"CreateObject", Route::Creation}, std::move(reason), gone};
+    return HostFailure{std::move(reason), gone};
 }
 
 HostFailure Unreachable() {
@@ -216,21 +215,13 @@ HostResult<ObjectRef> BusClassFactory::createInstance(const Guid& classId,
     if (call) {
         call.addText(ToUtf8(GuidText(interfaceId)));
     }
-    HostResult<BusMessage> reply = peer->call(call, member, "o", Route::Creation);
-    if (!reply) {
-        HostFailure failure = std::move(reply).failure();
-        failure.step = {u"class factory", u"CreateObject", Route::Creation};
-        return failure;
-    }
+    HostResult<BusMessage> reply = peer->call(call, member, "o");
+    TINTWICK_RETURN_IF_FAILED(reply);
     std::string path;
     reply.value().readPath(path);
     HostResult<std::shared_ptr<BusObjectProxy>> proxy =
-        BusObjectProxy::FromReplyPath(peer, std::move(path), member, Route::Creation);
-    if (!proxy) {
-        HostFailure failure = std::move(proxy).failure();
-        failure.step = {u"class factory", u"CreateObject", Route::Creation};
-        return failure;
-    }
+        BusObjectProxy::FromReplyPath(peer, std::move(path), member);
+    TINTWICK_RETURN_IF_FAILED(proxy);
     return ObjectRef(std::move(proxy).value());
 }
 

@@ -16,14 +16,13 @@ BusEnumeratorProxy::~BusEnumeratorProxy() {
 
 HostResult<std::optional<Variant>> BusEnumeratorProxy::Next() {
     const char* member = "Next";
-    HostResult<BusMessage> reply = peer_->call(peer_->newCall(path_, bus::kObjectInterface, member),
-                                               member, "bv", Route::Enumeration);
+    HostResult<BusMessage> reply =
+        peer_->call(peer_->newCall(path_, bus::kObjectInterface, member), member, "bv");
     TINTWICK_RETURN_IF_FAILED(reply);
     bool more = false;
     reply.value().readBool(more);
     // Decoded also at the end, so that an object sent along is released.
-    HostResult<Variant> item =
-        BusObjectProxy::FromReplyValue(peer_, reply.value(), member, Route::Enumeration);
+    HostResult<Variant> item = BusObjectProxy::FromReplyValue(peer_, reply.value(), member);
     TINTWICK_RETURN_IF_FAILED(item);
     if (!more) {
         return std::optional<Variant>();

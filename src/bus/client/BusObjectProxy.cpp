@@ -11,20 +11,16 @@
 namespace tintwick {
 namespace {
 
-HostFailure Malformed(std::string_view member, Route route) {
-    const std::u16string name = FromUtf8(member);
-    return HostFailure{{u"", name, route}, MalformedReplyReason(name), false};
+HostFailure Malformed(std::string_view member) {
+    return HostFailure{MalformedReplyReason(FromUtf8(member))};
 }
 
-HostFailure Foreign(std::u16string_view member, Route route) {
-    return HostFailure{
-        {u"", std::u16string(member), route}, std::u16string(kForeignObjectReason), false};
+HostFailure Foreign() {
+    return HostFailure{std::u16string(kForeignObjectReason)};
 }
 
-HostFailure Unsendable(std::u16string_view member, Route route) {
-    return HostFailure{{u"", std::u16string(member), route},
-                       u"an argument of \"" + std::u16string(member) + u"\" cannot be sent.",
-                       false};
+HostFailure Unsendable(std::u16string_view member) {
+    return HostFailure{u"an argument of \"" + std::u16string(member) + u"\" cannot be sent."};
 }
 
 // The proxy behind an object, when it comes from the same drawing application.
@@ -53,25 +49,22 @@ BusObjectProxy::~BusObjectProxy() {
 }
 
 HostResult<std::shared_ptr<BusObjectProxy>> BusObjectProxy::FromReplyPath(
-    const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member,
-    Route route) {
+    const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member) {
     if (!IsBusObjectPath(path)) {
-        return Malformed(member, route);
+        return Malformed(member);
     }
     return std::make_shared<BusObjectProxy>(peer, std::move(path));
 }
 
 HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const BusPeer>& peer,
-                                                   BusMessage& reply, std::string_view member,
-                                                   Route route) {
+                                                   BusMessage& reply, std::string_view member) {
     std::optional<BusValue> value = ReadBusValue(reply);
     if (!value) {
-        return Malformed(member, route);
+        return Malformed(member);
     }
     struct Visitor {
         const std::shared_ptr<const BusPeer>& peer;
         std::string_view member;
-        Route route;
         HostResult<Variant> operator()(std::monostate) const { return Variant{}; }
         HostResult<Variant> operator()(bool b) const { return Variant(b); }
         HostResult<Variant> operator()(std::int32_t i) const { return Variant(i); }
@@ -79,12 +72,12 @@ HostResult<Variant> BusObjectProxy::FromReplyValue(const std::shared_ptr<const B
         HostResult<Variant> operator()(std::u16string& s) const { return Variant(std::move(s)); }
         HostResult<Variant> operator()(BusObjectPath& p) const {
             HostResult<std::shared_ptr<BusObjectProxy>> proxy =
-                FromReplyPath(peer, std::move(p.path), member, route);
+                FromReplyPath(peer, std::move(p.path), member);
             TINTWICK_RETURN_IF_FAILED(proxy);
             return Variant(ObjectRef(std::move(proxy).value()));
         }
     };
-    return std::visit(Visitor{peer, member, route}, *value);
+    return std::visit(Visitor{peer, member}, *value);
 }
 
 // --- HostObject -------------------------------------------------------------
@@ -95,10 +88,10 @@ HostResult<ObjectRef> BusObjectProxy::queryInterface(const Guid& interfaceId) {
     if (call) {
         call.addText(ToUtf8(GuidText(interfaceId)));
     }
-    HostResult<BusMessage> reply = peer_->call(call, member, "o", Route::Query);
+    HostResult<BusMessage> reply = peer_->call(call, member, "o");
     TINTWICK_RETURN_IF_FAILED(reply);
     HostResult<std::shared_ptr<BusObjectProxy>> proxy =
-        FromReplyPath(peer_, PathOf(reply.value()), member, Route::Query);
+        FromReplyPath(peer_, PathOf(reply.value()), member);
     TINTWICK_RETURN_IF_FAILED(proxy);
     return ObjectRef(std::move(proxy).value());
 }
@@ -116,7 +109,7 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
             const BusObjectProxy* proxy =
                 SamePeerProxy(std::get<ObjectRef>(argument.value).get(), *peer_);
             if (!proxy) {
-                return Foreign(member, Route::ByName);
+                return Foreign();
             }
             value = BusObjectPath{proxy->path()};
         } else {
@@ -134,37 +127,33 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
     }
     built = built && call.close();
     if (!built) {
-        return Unsendable(member, Route::ByName);
+        return Unsendable(member);
     }
-    HostResult<BusMessage> reply = peer_->call(call, memberText, "vav", Route::ByName);
-    if (!reply) {
-        HostFailure failure = std::move(reply).failure();
-        failure.step.operation = std::u16string(member);
-        return failure;
-    }
+    HostResult<BusMessage> reply = peer_->call(call, memberText, "vav");
+    TINTWICK_RETURN_IF_FAILED(reply);
     BusMessage& replied = reply.value();
     // The result first, then the by-reference values; everything is decoded
     // before any argument is written back, so that a bad reply leaves the
     // caller's arguments as they were.
-    HostResult<Variant> value = FromReplyValue(peer_, replied, memberText, Route::ByName);
+    HostResult<Variant> value = FromReplyValue(peer_, replied, memberText);
     if (!value) {
         return value;
     }
     std::vector<Variant> back;
     if (!replied.enter('a', "v")) {
-        return Malformed(memberText, Route::ByName);
+        return Malformed(memberText);
     }
     while (replied.peek() == 'v') {
         if (back.size() == byReference) {
-            return Malformed(memberText, Route::ByName);
+            return Malformed(memberText);
         }
-        HostResult<Variant> item = FromReplyValue(peer_, replied, memberText, Route::ByName);
+        HostResult<Variant> item = FromReplyValue(peer_, replied, memberText);
         TINTWICK_RETURN_IF_FAILED(item);
         back.push_back(std::move(item).value());
     }
     replied.exit();
     if (back.size() != byReference) {
-        return Malformed(memberText, Route::ByName);
+        return Malformed(memberText);
     }
     std::size_t next = 0;
     for (Argument& argument : arguments) {
@@ -177,12 +166,12 @@ HostResult<Variant> BusObjectProxy::invoke(std::u16string_view member,
 
 HostResult<std::shared_ptr<Enumerator>> BusObjectProxy::newEnum() {
     const char* member = "NewEnum";
-    HostResult<BusMessage> reply = peer_->call(peer_->newCall(path_, bus::kObjectInterface, member),
-                                               member, "o", Route::Enumeration);
+    HostResult<BusMessage> reply =
+        peer_->call(peer_->newCall(path_, bus::kObjectInterface, member), member, "o");
     TINTWICK_RETURN_IF_FAILED(reply);
     std::string path = PathOf(reply.value());
     if (!IsBusObjectPath(path)) {
-        return Malformed(member, Route::Enumeration);
+        return Malformed(member);
     }
     return std::shared_ptr<Enumerator>(
         std::make_shared<BusEnumeratorProxy>(peer_, std::move(path)));
@@ -230,7 +219,7 @@ OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
     const auto sent = std::make_tuple(Sendable(arguments, *peer_)...);
     // Only this host's own objects can be named to it.
     if (std::apply([](const auto&... each) { return (Foreign(each) || ...); }, sent)) {
-        return Foreign(operation.role, Route::Typed);
+        return Foreign();
     }
     BusMessage call =
         peer_->newCall(path_, BusInterfaceName(operation.interfaceId).c_str(), member);
@@ -238,7 +227,7 @@ OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
         !std::apply([&](const auto&... each) { return (AddArgument(call, each) && ...); }, sent)) {
         call = BusMessage();
     }
-    HostResult<BusMessage> reply = peer_->call(call, member, operation.reply, Route::Typed);
+    HostResult<BusMessage> reply = peer_->call(call, member, operation.reply);
     TINTWICK_RETURN_IF_FAILED(reply);
     using Result = OperationResult<Method>;
     if constexpr (std::is_same_v<Result, HostStatus>) {
@@ -249,7 +238,7 @@ OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
         return value;
     } else {
         HostResult<std::shared_ptr<BusObjectProxy>> object =
-            FromReplyPath(peer_, PathOf(reply.value()), member, Route::Typed);
+            FromReplyPath(peer_, PathOf(reply.value()), member);
         TINTWICK_RETURN_IF_FAILED(object);
         return Result(std::move(object).value());
     }

@@ -26,12 +26,10 @@ class BusObjectProxy final : public EveryHostInterface {
 
     // The object a reply names, as a new proxy of the same peer.
     static HostResult<std::shared_ptr<BusObjectProxy>> FromReplyPath(
-        const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member,
-        Route route);
+        const std::shared_ptr<const BusPeer>& peer, std::string path, std::string_view member);
     // The v a reply carries next, objects turned into new proxies of the peer.
     static HostResult<Variant> FromReplyValue(const std::shared_ptr<const BusPeer>& peer,
-                                              BusMessage& reply, std::string_view member,
-                                              Route route);
+                                              BusMessage& reply, std::string_view member);
 
     // HostObject
     HostResult<ObjectRef> queryInterface(const Guid& interfaceId) override;

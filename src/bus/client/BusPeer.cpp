@@ -24,9 +24,9 @@ BusMessage BusPeer::newCall(const std::string& path, const char* interface,
 }
 
 HostResult<BusMessage> BusPeer::call(const BusMessage& message, std::string_view member,
-                                     std::string_view replySignature, Route route) const {
+                                     std::string_view replySignature) const {
     const auto failure = [&](std::u16string reason, bool gone) {
-        return HostFailure{{u"", FromUtf8(member), route}, std::move(reason), gone};
+        return HostFailure{std::move(reason), gone};
     };
     if (!connection_->isOpen()) {
         return failure(std::u16string(kUnreachableReason), true);

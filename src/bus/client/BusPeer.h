@@ -34,7 +34,7 @@ class BusPeer {
     // One synchronous call. The reply must have `replySignature`; anything
     // else (an error, a timeout, another shape) is the step's failure.
     HostResult<BusMessage> call(const BusMessage& message, std::string_view member,
-                                std::string_view replySignature, Route route) const;
+                                std::string_view replySignature) const;
 
     // Drops one reference to an object, soon and without waiting for any
     // answer (see BusReleaseQueue).

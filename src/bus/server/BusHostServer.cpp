@@ -56,7 +56,7 @@ const std::array<ClassObject, 2>& ClassObjects() {
 }
 
 HostFailure Refusal(std::u16string reason) {
-    return HostFailure{{}, std::move(reason), false};
+    return HostFailure{std::move(reason)};
 }
 
 bool Is(const BusMessage& call, const char* member, const char* signature = "") {
