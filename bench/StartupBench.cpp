@@ -57,7 +57,8 @@ bool RunOnce(xcb_connection_t* connection, const char* program, Sample& sample) 
     rusage usage{};
     wait4(child, &status, 0, &usage);
     sample.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
-    sample.peakKilobytes = usage.ru_maxrss;
+    // glibc declares ru_maxrss inside a union for the sake of old ABIs.
+    sample.peakKilobytes = usage.ru_maxrss;  // NOLINT(cppcoreguidelines-pro-type-union-access)
     return mapped;
 }
 

@@ -29,9 +29,12 @@ struct HostFailure {
 template <class T, class Failure = HostFailure>
 class [[nodiscard]] HostResult {
   public:
+    // The requires clause keeps HostResult itself out, so copies and moves
+    // still reach the implicit constructors; clang-tidy 14 does not read it.
     template <class U>
     requires std::convertible_to<U&&, T> &&(!std::same_as<std::remove_cvref_t<U>, Failure>)&&(
-        !std::same_as<std::remove_cvref_t<U>, HostResult>)HostResult(U&& value)
+        !std::same_as<std::remove_cvref_t<U>, HostResult>)
+        HostResult(U&& value)  // NOLINT(bugprone-forwarding-reference-overload)
         : state_(std::in_place_index<0>, std::forward<U>(value)) {}
     HostResult(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 

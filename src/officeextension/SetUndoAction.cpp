@@ -1,9 +1,11 @@
 #include "officeextension/SetUndoAction.h"
 
+#include <algorithm>
 #include <com/sun/star/frame/DoubleInitializationException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <cppuhelper/supportsservice.hxx>
+#include <cstddef>
 
 #include "officeextension/ExtensionNames.h"
 
@@ -94,8 +96,8 @@ void SetUndoAction::insertByIndex(sal_Int32 index, const Any& element) {
     // Undone while it was written: the undo missed this shape, so the next
     // step takes it, and writes the same values again.
     checkOpen();
-    changes_.insert(changes_.begin() + std::min(std::size_t(index), changes_.size()),
-                    std::move(change));
+    const auto at = static_cast<std::ptrdiff_t>(std::min(std::size_t(index), changes_.size()));
+    changes_.insert(changes_.begin() + at, std::move(change));
 }
 
 // A change that was written stays in its step, or Undo would leave it.

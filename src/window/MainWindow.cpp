@@ -476,7 +476,9 @@ void MainWindow::selectBoxText(Control which, int start, int length) {
 }
 
 void MainWindow::setSwatchColor(std::uint32_t colorValue) {
-    const QColor color(colorValue & 0xFF, (colorValue >> 8) & 0xFF, (colorValue >> 16) & 0xFF);
+    const QColor color(static_cast<int>(colorValue & 0xFF),
+                       static_cast<int>((colorValue >> 8) & 0xFF),
+                       static_cast<int>((colorValue >> 16) & 0xFF));
     QPalette palette = swatch()->palette();
     palette.setColor(QPalette::Window, color);
     swatch()->setPalette(palette);

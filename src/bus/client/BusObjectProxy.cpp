@@ -244,11 +244,15 @@ OperationResult<Method> BusObjectProxy::perform(Arguments&... arguments) {
     }
 }
 
+// The arguments are a member name and parameter lists, which parentheses
+// would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TINTWICK_BUS_OPERATION(Interface, Operation, HostMember, Kind, Parameters, Arguments) \
     OperationResult<&Interface::Operation> BusObjectProxy::Operation Parameters {             \
         return perform<&Interface::Operation> Arguments;                                      \
     }
 TINTWICK_HOST_OPERATIONS(TINTWICK_BUS_OPERATION)
 #undef TINTWICK_BUS_OPERATION
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace tintwick
