@@ -5,6 +5,7 @@
 #include <cppuhelper/implementationentry.hxx>
 
 #include "officeextension/ExtensionNames.h"
+#include "officeextension/SelectionReader.h"
 #include "officeextension/SetUndoAction.h"
 
 namespace {
@@ -28,6 +29,8 @@ css::uno::Sequence<OUString> SAL_CALL SetUndoActionServices() {
 const cppu::ImplementationEntry kEntries[] = {
     {CreateSetUndoAction, SetUndoActionName, SetUndoActionServices,
      cppu::createSingleComponentFactory, nullptr, 0},
+    {tintwick::SelectionReader::Create, tintwick::SelectionReader::ImplementationName,
+     tintwick::SelectionReader::ServiceNames, cppu::createSingleComponentFactory, nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace
