@@ -109,16 +109,17 @@ bool TestOffice::start() {
         }
         extensionInstalled_ = true;
     }
-    const QStringList arguments = {
+    QStringList arguments = {
         QStringLiteral("-env:UserInstallation=file://") + folder_.path() +
             QStringLiteral("/profile"),
         QStringLiteral("--accept=pipe,name=%1;urp;").arg(QString::fromStdString(pipe_)),
-        QStringLiteral("--headless"),
-        QStringLiteral("--invisible"),
         QStringLiteral("--nologo"),
         QStringLiteral("--nodefault"),
         QStringLiteral("--norestore"),
         QStringLiteral("--nolockcheck")};
+    if (!windowsShown_) {
+        arguments << QStringLiteral("--headless") << QStringLiteral("--invisible");
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         process_ = std::make_unique<QProcess>();
         // Its output would keep the test's own open after a crash of the test.
