@@ -23,6 +23,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCancellable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "automation/HostColor.h"
@@ -112,6 +113,19 @@ class DocumentState {
         : model_(std::move(model)),
           controller_(std::move(controller)),
           office_(std::move(office)) {}
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+
+    // The exchange is over: LibreOffice may show its changes again.
+    ~DocumentState() {
+        if (lock_.is()) {
+            try {
+                lock_->cancel();
+            } catch (const css::uno::Exception&) {
+                // LibreOffice or the document has gone, and the lock with it.
+            }
+        }
+    }
 
     // The shapes the user has selected: a collection, one shape, or none (a
     // text selection, say).
@@ -164,7 +178,7 @@ class DocumentState {
     const Reference<css::task::XJob>& reader() {
         if (!readerAsked_) {
             readerAsked_ = true;
-            reader_.set(office_->getServiceManager()->createInstanceWithContext(
+            reader_.set(services()->createInstanceWithContext(
                             OUString::createFromAscii(kSelectionReaderService), office_),
                         UNO_QUERY);
         }
@@ -180,18 +194,47 @@ class DocumentState {
             step.emplace(office_, supplier.is() ? supplier->getUndoManager() : nullptr,
                          UnoText(isFill ? kSetFillTitle : kSetOutlineTitle));
         }
-        return step->prepare() ? &*step : nullptr;
+        if (!step->prepare()) {
+            return nullptr;
+        }
+        lockControllers();
+        return &*step;
     }
 
   private:
+    const Reference<css::lang::XMultiComponentFactory>& services() {
+        if (!services_.is()) {
+            services_ = office_->getServiceManager();
+        }
+        return services_;
+    }
+
+    // Every write into a selected shape makes LibreOffice update what shows
+    // the selection, over all its shapes, unless the document's controllers
+    // are locked. The lock lives in LibreOffice (the extension's) and lets go
+    // by itself when this bridge is gone; without it the writes are slower.
+    void lockControllers() {
+        if (lockAsked_) {
+            return;
+        }
+        lockAsked_ = true;
+        const Any document(model_);
+        lock_.set(services()->createInstanceWithArgumentsAndContext(
+                      OUString::createFromAscii(kControllerLockService), {&document, 1}, office_),
+                  UNO_QUERY);
+    }
+
     Reference<css::frame::XModel> model_;
     Reference<css::frame::XController> controller_;
     Reference<css::uno::XComponentContext> office_;
     Reference<css::view::XSelectionSupplier> selector_;
     std::optional<OfficeUndoStep> fillStep_;
     std::optional<OfficeUndoStep> outlineStep_;
+    Reference<css::lang::XMultiComponentFactory> services_;
     Reference<css::task::XJob> reader_;
     bool readerAsked_ = false;
+    Reference<css::util::XCancellable> lock_;
+    bool lockAsked_ = false;
     bool readOnly_ = false;
     bool readOnlyChecked_ = false;
 };

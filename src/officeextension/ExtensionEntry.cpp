@@ -4,6 +4,7 @@
 #include <cppuhelper/factory.hxx>
 #include <cppuhelper/implementationentry.hxx>
 
+#include "officeextension/ControllerLock.h"
 #include "officeextension/ExtensionNames.h"
 #include "officeextension/SelectionReader.h"
 #include "officeextension/SetUndoAction.h"
@@ -31,6 +32,8 @@ const cppu::ImplementationEntry kEntries[] = {
      cppu::createSingleComponentFactory, nullptr, 0},
     {tintwick::SelectionReader::Create, tintwick::SelectionReader::ImplementationName,
      tintwick::SelectionReader::ServiceNames, cppu::createSingleComponentFactory, nullptr, 0},
+    {tintwick::ControllerLock::Create, tintwick::ControllerLock::ImplementationName,
+     tintwick::ControllerLock::ServiceNames, cppu::createSingleComponentFactory, nullptr, 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace

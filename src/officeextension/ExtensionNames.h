@@ -6,6 +6,7 @@ namespace tintwick {
 
 inline constexpr char kSetUndoActionService[] = "org.tintwick.SetUndoAction";
 inline constexpr char kSelectionReaderService[] = "org.tintwick.SelectionReader";
+inline constexpr char kControllerLockService[] = "org.tintwick.ControllerLock";
 inline constexpr char16_t kExtensionFile[] = u"tintwick.oxt";
 
 }  // namespace tintwick

@@ -409,6 +409,18 @@ void BridgeProcess::kill() {
     WaitForNamesFree();
 }
 
+void BridgeProcess::freeze() {
+    if (running()) {
+        ::kill(pid_t(process_->processId()), SIGSTOP);
+    }
+}
+
+void BridgeProcess::thaw() {
+    if (running()) {
+        ::kill(pid_t(process_->processId()), SIGCONT);
+    }
+}
+
 bool BridgeProcess::running() const {
     return process_ && process_->state() == QProcess::Running;
 }

@@ -125,6 +125,9 @@ class BridgeProcess {
     void stop();
     // Ends it with SIGKILL, as a crash would.
     void kill();
+    // Stops it (SIGSTOP) and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
     bool running() const;
 
   private:

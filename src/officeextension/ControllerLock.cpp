@@ -1,0 +1,108 @@
+#include "officeextension/ControllerLock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <com/sun/star/frame/DoubleInitializationException.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <cppuhelper/supportsservice.hxx>
+
+#include "officeextension/ExtensionNames.h"
+
+namespace tintwick {
+
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+
+struct ControllerLock::Held {
+    std::mutex mutex;
+    std::condition_variable ended;
+    Reference<css::frame::XModel> model;
+
+    // Unlocks once, whoever comes first. LibreOffice's own lock is taken
+    // outside this one: the thread asking may hold LibreOffice's.
+    void end() {
+        Reference<css::frame::XModel> locked;
+        {
+            const std::lock_guard lock(mutex);
+            locked = std::move(model);
+            model.clear();
+        }
+        ended.notify_all();
+        if (locked.is()) {
+            try {
+                locked->unlockControllers();
+            } catch (const css::uno::Exception&) {
+                // The document has closed meanwhile.
+            }
+        }
+    }
+};
+
+Reference<css::uno::XInterface> ControllerLock::Create(
+    const Reference<css::uno::XComponentContext>&) {
+    return static_cast<cppu::OWeakObject*>(new ControllerLock);
+}
+
+OUString ControllerLock::ImplementationName() {
+    return OUString::createFromAscii(kImplementationName);
+}
+
+Sequence<OUString> ControllerLock::ServiceNames() {
+    const OUString name = OUString::createFromAscii(kControllerLockService);
+    return Sequence<OUString>(&name, 1);
+}
+
+ControllerLock::~ControllerLock() {
+    if (held_) {
+        held_->end();
+    }
+}
+
+void ControllerLock::initialize(const Sequence<Any>& arguments) {
+    Reference<css::frame::XModel> model;
+    if (arguments.getLength() != 1 || !(arguments[0] >>= model) || !model.is()) {
+        throw css::lang::IllegalArgumentException("the one argument is the document", *this, 0);
+    }
+    if (held_) {
+        throw css::frame::DoubleInitializationException();
+    }
+    held_ = std::make_shared<Held>();
+    model->lockControllers();
+    held_->model = model;
+    // Detached: an end that waits for LibreOffice's lock must not hold up
+    // whoever releases this object.
+    std::thread([held = held_] {
+        std::unique_lock lock(held->mutex);
+        if (held->ended.wait_for(lock, std::chrono::milliseconds(kLongestMs),
+                                 [&] { return !held->model.is(); })) {
+            return;
+        }
+        lock.unlock();
+        held->end();
+    }).detach();
+}
+
+void ControllerLock::cancel() {
+    if (held_) {
+        held_->end();
+    }
+}
+
+OUString ControllerLock::getImplementationName() {
+    return ImplementationName();
+}
+
+sal_Bool ControllerLock::supportsService(const OUString& name) {
+    return cppu::supportsService(this, name);
+}
+
+Sequence<OUString> ControllerLock::getSupportedServiceNames() {
+    return ServiceNames();
+}
+
+}  // namespace tintwick
