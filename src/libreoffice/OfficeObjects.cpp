@@ -187,7 +187,7 @@ class DocumentState {
 
     // The Set's undo step, made in LibreOffice before the Set's first write
     // and taking every shape of it; null when LibreOffice cannot make one.
-    OfficeUndoStep* undoStep(bool isFill) {
+    OfficeUndoStep* undoStep(bool isFill, const Properties& firstWritten) {
         std::optional<OfficeUndoStep>& step = isFill ? fillStep_ : outlineStep_;
         if (!step) {
             const Reference<css::document::XUndoManagerSupplier> supplier(model_, UNO_QUERY);
@@ -197,7 +197,7 @@ class DocumentState {
         if (!step->prepare()) {
             return nullptr;
         }
-        lockControllers();
+        lockControllers(firstWritten);
         return &*step;
     }
 
@@ -213,14 +213,17 @@ class DocumentState {
     // the selection, over all its shapes, unless the document's controllers
     // are locked. The lock lives in LibreOffice (the extension's) and lets go
     // by itself when this bridge is gone; without it the writes are slower.
-    void lockControllers() {
+    // `written` is a shape the Set writes, which the lock writes again as it
+    // lets go, to have LibreOffice announce the changes it held back.
+    void lockControllers(const Properties& written) {
         if (lockAsked_) {
             return;
         }
         lockAsked_ = true;
-        const Any document(model_);
+        const Sequence<Any> arguments = written.is() ? SequenceOf<Any>({Any(model_), Any(written)})
+                                                     : SequenceOf<Any>({Any(model_)});
         lock_.set(services()->createInstanceWithArgumentsAndContext(
-                      OUString::createFromAscii(kControllerLockService), {&document, 1}, office_),
+                      OUString::createFromAscii(kControllerLockService), arguments, office_),
                   UNO_QUERY);
     }
 
@@ -348,7 +351,9 @@ class ShapeState {
     // made solid) and keeps what was there for Undo; false, with nothing
     // written, when LibreOffice could not undo it.
     bool write(bool isFill, std::int32_t color) {
-        OfficeUndoStep* step = document_->undoStep(isFill);
+        std::vector<ShapeMember>& all = members();
+        OfficeUndoStep* step =
+            document_->undoStep(isFill, all.empty() ? Properties() : all.front().properties);
         if (!step) {
             return false;
         }

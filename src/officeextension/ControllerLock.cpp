@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/DoubleInitializationException.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -22,23 +23,34 @@ struct ControllerLock::Held {
     std::mutex mutex;
     std::condition_variable ended;
     Reference<css::frame::XModel> model;
+    Reference<css::beans::XPropertySet> written;
 
     // Unlocks once, whoever comes first. LibreOffice's own lock is taken
     // outside this one: the thread asking may hold LibreOffice's.
     void end() {
         Reference<css::frame::XModel> locked;
+        Reference<css::beans::XPropertySet> shape;
         {
             const std::lock_guard lock(mutex);
             locked = std::move(model);
             model.clear();
+            shape = std::move(written);
+            written.clear();
         }
         ended.notify_all();
-        if (locked.is()) {
-            try {
-                locked->unlockControllers();
-            } catch (const css::uno::Exception&) {
-                // The document has closed meanwhile.
+        if (!locked.is()) {
+            return;
+        }
+        try {
+            locked->unlockControllers();
+            // While locked, LibreOffice announced none of the changes, so
+            // the page previews still show the old colours: one shape
+            // written again, unchanged, has the page's views follow.
+            if (shape.is()) {
+                shape->setPropertyValue("FillColor", shape->getPropertyValue("FillColor"));
             }
+        } catch (const css::uno::Exception&) {
+            // The document or the shape has gone meanwhile.
         }
     }
 };
@@ -65,8 +77,11 @@ ControllerLock::~ControllerLock() {
 
 void ControllerLock::initialize(const Sequence<Any>& arguments) {
     Reference<css::frame::XModel> model;
-    if (arguments.getLength() != 1 || !(arguments[0] >>= model) || !model.is()) {
-        throw css::lang::IllegalArgumentException("the one argument is the document", *this, 0);
+    Reference<css::beans::XPropertySet> written;
+    if (arguments.getLength() < 1 || arguments.getLength() > 2 || !(arguments[0] >>= model) ||
+        !model.is() || (arguments.getLength() == 2 && !(arguments[1] >>= written))) {
+        throw css::lang::IllegalArgumentException(
+            "the arguments are the document and, if any, a shape written", *this, 0);
     }
     if (held_) {
         throw css::frame::DoubleInitializationException();
@@ -74,6 +89,7 @@ void ControllerLock::initialize(const Sequence<Any>& arguments) {
     held_ = std::make_shared<Held>();
     model->lockControllers();
     held_->model = model;
+    held_->written = written;
     // Detached: an end that waits for LibreOffice's lock must not hold up
     // whoever releases this object.
     std::thread([held = held_] {

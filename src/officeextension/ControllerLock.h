@@ -18,11 +18,12 @@ using ::rtl::OUString;
 // shapes, so that LibreOffice does not update the selection's views after
 // every single write, and lets go however the bridge that asked for it ends.
 //
-// initialize takes the document (an XModel) and locks its controllers.
-// cancel unlocks them; so does the lock's end, which comes when the bridge
-// releases it or dies (LibreOffice then drops every reference the bridge
-// held), and, whatever the bridge does (a bridge stopped midway holds it
-// still), kLongest after it was taken.
+// initialize takes the document (an XModel) and, if any, a shape the Set
+// writes (an XPropertySet), and locks the document's controllers. cancel
+// unlocks them, and writes the shape's fill colour again unchanged, so that
+// LibreOffice announces the change it held back; so does the lock's end, which comes when the
+// bridge releases it or dies (LibreOffice then drops every reference the bridge held), and,
+// whatever the bridge does (a bridge stopped midway holds it still), kLongest after it was taken.
 class ControllerLock
     : public cppu::WeakImplHelper3<css::lang::XInitialization, css::util::XCancellable,
                                    css::lang::XServiceInfo> {

@@ -53,6 +53,13 @@ Reference<css::drawing::XShapes> FirstPage(const Reference<css::frame::XModel>& 
     return Reference<css::drawing::XShapes>(pages->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
 }
 
+// Sends `signal` to the process while it runs: SIGSTOP and SIGCONT.
+void Signal(const std::unique_ptr<QProcess>& process, int signal) {
+    if (process && process->state() == QProcess::Running) {
+        ::kill(pid_t(process->processId()), signal);
+    }
+}
+
 }  // namespace
 
 TestOffice& TestOffice::instance() {
@@ -211,15 +218,11 @@ void TestOffice::activate(const Reference<css::frame::XModel>& document) {
 }
 
 void TestOffice::freeze() {
-    if (running()) {
-        ::kill(pid_t(process_->processId()), SIGSTOP);
-    }
+    Signal(process_, SIGSTOP);
 }
 
 void TestOffice::thaw() {
-    if (running()) {
-        ::kill(pid_t(process_->processId()), SIGCONT);
-    }
+    Signal(process_, SIGCONT);
 }
 
 Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& document,
@@ -410,15 +413,11 @@ void BridgeProcess::kill() {
 }
 
 void BridgeProcess::freeze() {
-    if (running()) {
-        ::kill(pid_t(process_->processId()), SIGSTOP);
-    }
+    Signal(process_, SIGSTOP);
 }
 
 void BridgeProcess::thaw() {
-    if (running()) {
-        ::kill(pid_t(process_->processId()), SIGCONT);
-    }
+    Signal(process_, SIGCONT);
 }
 
 bool BridgeProcess::running() const {
