@@ -522,12 +522,17 @@ class OfficeSelection final : public BackendSelection {
 
     HostResult<std::shared_ptr<BackendShape>> shape(std::int32_t index) override {
         return backend_->guarded([&]() -> HostResult<std::shared_ptr<BackendShape>> {
+            // The reader's void: that selected object is no shape. An answer
+            // of another form (another version of the extension, say) leaves
+            // the shape to be read on its own.
             if (std::optional<Any> read = readAhead(index)) {
+                if (!read->hasValue()) {
+                    return std::shared_ptr<BackendShape>();
+                }
                 if (std::optional<std::vector<ShapeMember>> members = MembersOf(*read)) {
                     return std::shared_ptr<BackendShape>(
                         std::make_shared<OfficeShape>(backend_, document_, std::move(*members)));
                 }
-                return std::shared_ptr<BackendShape>();
             }
             Reference<css::drawing::XShape> shape = selection_.one;
             if (selection_.many.is()) {
@@ -542,8 +547,8 @@ class OfficeSelection final : public BackendSelection {
     }
 
   private:
-    // What the extension read for the shape at `index`; none without the
-    // extension.
+    // What the extension read for the shape at `index`; none where the shape
+    // is to be read on its own (without the extension, say).
     std::optional<Any> readAhead(std::int32_t index) {
         const std::int64_t at = std::int64_t(index) - aheadFrom_;
         if (at < 0 || at >= ahead_.getLength()) {
@@ -555,7 +560,7 @@ class OfficeSelection final : public BackendSelection {
                 selection_.many.is() ? Reference<css::uno::XInterface>(selection_.many)
                                      : Reference<css::uno::XInterface>(selection_.one);
             if (!shapes.is() || index < 0) {
-                return Any();
+                return std::nullopt;
             }
             const Sequence<css::beans::NamedValue> arguments = SequenceOf<css::beans::NamedValue>(
                 {{"Shapes", Any(shapes)}, {"From", Any(sal_Int32(index))}, {"Count", Any(run_)}});
@@ -564,7 +569,8 @@ class OfficeSelection final : public BackendSelection {
             aheadFrom_ = index;
             run_ = std::min(run_ * 4, kLongestRun);
             if (ahead_.getLength() == 0) {
-                return Any();
+                // Past the selection's end, or an answer of another form.
+                return std::nullopt;
             }
             return ahead_[0];
         }
