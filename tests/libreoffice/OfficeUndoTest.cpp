@@ -241,6 +241,9 @@ TEST(OfficeUndo, ASetLocksTheControllersOnlyWhileItWrites) {
         if (row.completes) {
             drawing.expectFills(0x0A141E);
         }
+        // The lock's last write, which has the page's views follow, is no
+        // step of its own.
+        EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
     }
 }
 
