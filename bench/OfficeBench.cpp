@@ -3,12 +3,18 @@
 // the drawing application, and Set Fill over 10, 100 and 1,000 selected shapes. Starts a
 // headless LibreOffice, the bridge and the test drawing host itself; run it
 // under scripts/with-dbus.
+//
+// With --office-window it starts LibreOffice as users run it instead, its
+// Draw window shown (run it under scripts/with-x11 too), and times Set Fill
+// over 100, 300 and 1,000 shapes only: SetFillWithWindow.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 
@@ -41,18 +47,25 @@ class Setup {
             return;
         }
         const auto document = office.newDocument();
-        for (int i = 0; i < shapes; ++i) {
+        for (int i = 0; i < shapes - 1; ++i) {
             test::AddShape(document, {});
         }
+        last_ = test::AddShape(document, {});
         test::SelectAll(document);
         ok_ = bridge_.start();
     }
     bool ok() const { return ok_; }
+    // Whether LibreOffice holds `rgb` as the fill of the last selected shape,
+    // read on the benchmark's own connection: the Set has landed.
+    bool landed(std::int32_t rgb) const {
+        return !last_.is() || test::LookOf(last_).fillColor == rgb;
+    }
 
   private:
     bool ok_ = false;
     test::TestHostProcess drawingHost_;
     test::BridgeProcess bridge_;
+    css::uno::Reference<css::drawing::XShape> last_;
 };
 
 const char* HostName(Host host) {
@@ -132,6 +145,8 @@ void SetFill(benchmark::State& state, Host host) {
         state.SkipWithError("the first exchange failed");
         return;
     }
+    // The Get showed the shapes' own colour: the Set writes a new one.
+    editor.show(12, 200, 99);
     std::int64_t steps = 0;
     double exchangeUs = 0;
     for (auto _ : state) {
@@ -141,6 +156,11 @@ void SetFill(benchmark::State& state, Host host) {
             break;
         }
         exchangeUs += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        // Until LibreOffice itself answers with the new colour.
+        if (!setup.landed((12 << 16) | (200 << 8) | 99)) {
+            state.SkipWithError("LibreOffice does not hold the colour that was set");
+            break;
+        }
         steps += exchange.lastStepCount();
     }
     state.counters["shapes"] = count;
@@ -162,11 +182,33 @@ void ShapeCounts(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK_CAPTURE(SetFill, drawhost, Host::DrawingHost)->Apply(ShapeCounts);
 BENCHMARK_CAPTURE(SetFill, libreoffice, Host::LibreOffice)->Apply(ShapeCounts);
 
+// Set Fill with Draw's window shown; registered only when LibreOffice runs so.
+void RegisterWithWindow() {
+    benchmark::RegisterBenchmark("SetFillWithWindow/libreoffice",
+                                 [](benchmark::State& state) { SetFill(state, Host::LibreOffice); })
+        ->Arg(100)
+        ->Arg(300)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc", 0);
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--office-window") {
+            tintwick::test::TestOffice::instance().showWindows();
+            RegisterWithWindow();
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

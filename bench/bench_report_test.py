@@ -23,6 +23,12 @@ with tempfile.TemporaryDirectory() as folder:
     write(folder, "office.json", '{"benchmarks": [')  # cut off by the crash
     write(folder, "office.status", "139\n")
     write(folder, "office.err", "loading\nSegmentation fault\n\n")
+    write(folder, "office-window.json", json.dumps({"benchmarks": [
+        {"name": "SetFillWithWindow/libreoffice/100/iterations:1/repeats:3", "run_type": "iteration",
+         "run_name": "SetFillWithWindow/libreoffice/100/iterations:1/repeats:3",
+         "error_occurred": True, "error_message": "LibreOffice does not hold the colour that was set",
+         "real_time": 0, "time_unit": "ms"}]}))
+    write(folder, "office-window.status", "0\n")
     write(folder, "pick.json", "")
     write(folder, "pick.status", "0\n")
     write(folder, "startup.txt", "")
@@ -41,6 +47,8 @@ expected = {
     "bus benchmark: HostStep/direct:1": [["failed", "", "the test host did not start"]],
     "LibreOffice benchmark": [["failed", "", "exit status 139: Segmentation fault"]],
     "screen pick benchmark": [["failed", "", "no results"]],
+    "LibreOffice benchmark with its window: SetFillWithWindow/libreoffice/100/iterations:1/repeats:3":
+        [["failed", "", "LibreOffice does not hold the colour that was set"]],
     "start-up benchmark": [["failed", "", "exit status 1: Xvfb did not start"]],
 }
 problems = [f"{figure}: {rows.get(figure)} instead of {want}"

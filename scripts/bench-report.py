@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the table of performance figures from the raw results scripts/bench
-collects in one folder: keystroke.json, exchange.json, bus.json, drawhost.json and
-office.json (Google Benchmark output) and startup.txt (bench/startup_bench's lines), each
+collects in one folder: keystroke.json, exchange.json, bus.json, drawhost.json, office.json
+and office-window.json (Google Benchmark output) and startup.txt (bench/startup_bench's lines), each
 with NAME.status (the run's exit status) and NAME.err (its errors) beside it. A figure whose
 benchmark was not built shows as n/a or is left out; a run that failed, and a benchmark that
 stopped with an error, show as failed rows with the reason.
@@ -199,6 +199,25 @@ for shapes in (10, 100, 1000):
 if not o and run_status("office") is None:
     row("LibreOffice bridge", "n/a", "", "benchmark not built (libreoffice-dev missing)")
 failures("office", "LibreOffice benchmark")
+
+# The office as users run it: Draw's window shown on Xvfb, from the click
+# until LibreOffice answers with the new colour.
+ow = medians(load("office-window"))
+windowed = []
+for shapes in (100, 300, 1000):
+    l = next((v for n, v in ow.items() if n.startswith(f"SetFillWithWindow/libreoffice/{shapes}/")), None)
+    if l:
+        windowed.append((shapes, l[0]))
+        row(f"set fill in LibreOffice with its window, {shapes} shapes", f"{l[0] / 1e6:.2f} s",
+            "<= 1 s" if shapes == 1000 else "",
+            f"{l[1].get('us_per_step', 0):.0f} us/step; Draw shown on Xvfb + openbox, "
+            "until LibreOffice reads the colour back; median of 3")
+small = next((us for shapes, us in windowed if shapes == 100), None)
+large = next((us for shapes, us in windowed if shapes == 1000), None)
+if small and large:
+    row("set fill in LibreOffice with its window, growth 100 -> 1000", f"{large / small:.1f} x",
+        "<= 11 x")
+failures("office-window", "LibreOffice benchmark with its window")
 
 cpu = "?"
 try:

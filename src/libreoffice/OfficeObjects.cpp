@@ -19,8 +19,11 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCancellable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "automation/HostColor.h"
@@ -28,6 +31,7 @@
 #include "automation/HostReasons.h"
 #include "libreoffice/OfficeText.h"
 #include "libreoffice/OfficeUndoStep.h"
+#include "officeextension/ExtensionNames.h"
 
 namespace tintwick {
 namespace {
@@ -109,6 +113,19 @@ class DocumentState {
         : model_(std::move(model)),
           controller_(std::move(controller)),
           office_(std::move(office)) {}
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+
+    // The exchange is over: LibreOffice may show its changes again.
+    ~DocumentState() {
+        if (lock_.is()) {
+            try {
+                lock_->cancel();
+            } catch (const css::uno::Exception&) {
+                // LibreOffice or the document has gone, and the lock with it.
+            }
+        }
+    }
 
     // The shapes the user has selected: a collection, one shape, or none (a
     // text selection, say).
@@ -156,25 +173,71 @@ class DocumentState {
         return readOnly_;
     }
 
+    // The extension's reader of many shapes at once; null without the
+    // extension, and then each shape is read by calls of its own.
+    const Reference<css::task::XJob>& reader() {
+        if (!readerAsked_) {
+            readerAsked_ = true;
+            reader_.set(services()->createInstanceWithContext(
+                            OUString::createFromAscii(kSelectionReaderService), office_),
+                        UNO_QUERY);
+        }
+        return reader_;
+    }
+
     // The Set's undo step, made in LibreOffice before the Set's first write
     // and taking every shape of it; null when LibreOffice cannot make one.
-    OfficeUndoStep* undoStep(bool isFill) {
+    OfficeUndoStep* undoStep(bool isFill, const Properties& firstWritten) {
         std::optional<OfficeUndoStep>& step = isFill ? fillStep_ : outlineStep_;
         if (!step) {
             const Reference<css::document::XUndoManagerSupplier> supplier(model_, UNO_QUERY);
             step.emplace(office_, supplier.is() ? supplier->getUndoManager() : nullptr,
                          UnoText(isFill ? kSetFillTitle : kSetOutlineTitle));
         }
-        return step->prepare() ? &*step : nullptr;
+        if (!step->prepare()) {
+            return nullptr;
+        }
+        lockControllers(firstWritten);
+        return &*step;
     }
 
   private:
+    const Reference<css::lang::XMultiComponentFactory>& services() {
+        if (!services_.is()) {
+            services_ = office_->getServiceManager();
+        }
+        return services_;
+    }
+
+    // Every write into a selected shape makes LibreOffice update what shows
+    // the selection, over all its shapes, unless the document's controllers
+    // are locked. The lock lives in LibreOffice (the extension's) and lets go
+    // by itself when this bridge is gone; without it the writes are slower.
+    // `written` is a shape the Set writes, which the lock writes again as it
+    // lets go, to have LibreOffice announce the changes it held back.
+    void lockControllers(const Properties& written) {
+        if (lockAsked_) {
+            return;
+        }
+        lockAsked_ = true;
+        const Sequence<Any> arguments = written.is() ? SequenceOf<Any>({Any(model_), Any(written)})
+                                                     : SequenceOf<Any>({Any(model_)});
+        lock_.set(services()->createInstanceWithArgumentsAndContext(
+                      OUString::createFromAscii(kControllerLockService), arguments, office_),
+                  UNO_QUERY);
+    }
+
     Reference<css::frame::XModel> model_;
     Reference<css::frame::XController> controller_;
     Reference<css::uno::XComponentContext> office_;
     Reference<css::view::XSelectionSupplier> selector_;
     std::optional<OfficeUndoStep> fillStep_;
     std::optional<OfficeUndoStep> outlineStep_;
+    Reference<css::lang::XMultiComponentFactory> services_;
+    Reference<css::task::XJob> reader_;
+    bool readerAsked_ = false;
+    Reference<css::util::XCancellable> lock_;
+    bool lockAsked_ = false;
     bool readOnly_ = false;
     bool readOnlyChecked_ = false;
 };
@@ -182,6 +245,59 @@ class DocumentState {
 // The four properties the bridge reads and writes, in the sorted order that
 // LibreOffice's multiple-property calls take them in.
 enum Property { kFillColor, kFillStyle, kLineColor, kLineStyle };
+
+OUString NameOf(Property property) {
+    static constexpr const char* kNames[] = {"FillColor", "FillStyle", "LineColor", "LineStyle"};
+    return OUString::createFromAscii(kNames[property]);
+}
+
+// A shape that is not a group, and its four properties: read by a call of
+// its own when first needed, unless the extension read them with others.
+struct ShapeMember {
+    Properties properties;
+    Sequence<Any> cache;
+    std::optional<bool> table;
+
+    Sequence<Any>& values() {
+        if (!cache.hasElements()) {
+            cache = properties->getPropertyValues(SequenceOf<OUString>(
+                {NameOf(kFillColor), NameOf(kFillStyle), NameOf(kLineColor), NameOf(kLineStyle)}));
+        }
+        return cache;
+    }
+
+    // A table names no service of its own; its template is its own.
+    bool isTable() {
+        if (!table) {
+            const Reference<css::beans::XPropertySet> kind(properties, UNO_QUERY);
+            table = kind.is() && kind->getPropertySetInfo()->hasPropertyByName("TableTemplate");
+        }
+        return *table;
+    }
+};
+
+// The members of one selected shape as the extension reads them: {properties,
+// values, whether a table} each; none when the element is of another form.
+std::optional<std::vector<ShapeMember>> MembersOf(const Any& element) {
+    Sequence<Any> read;
+    if (!(element >>= read)) {
+        return std::nullopt;
+    }
+    std::vector<ShapeMember> members;
+    for (const Any& item : read) {
+        Sequence<Any> parts;
+        ShapeMember member;
+        bool table = false;
+        if (!(item >>= parts) || parts.getLength() != 3 || !(parts[0] >>= member.properties) ||
+            !member.properties.is() || !(parts[1] >>= member.cache) ||
+            member.cache.getLength() != 4 || !(parts[2] >>= table)) {
+            return std::nullopt;
+        }
+        member.table = table;
+        members.push_back(std::move(member));
+    }
+    return members;
+}
 
 // One selected shape, shared by the fill, outline and colour objects reached
 // from it. A group stands for its members: it reads as its first shape (the
@@ -192,12 +308,15 @@ class ShapeState {
   public:
     ShapeState(std::shared_ptr<DocumentState> document, Reference<css::drawing::XShape> shape)
         : document_(std::move(document)), shape_(std::move(shape)) {}
+    // A shape whose members the extension has read.
+    ShapeState(std::shared_ptr<DocumentState> document, std::vector<ShapeMember> members)
+        : document_(std::move(document)), members_(std::move(members)), resolved_(true) {}
     ShapeState(const ShapeState&) = delete;
     ShapeState& operator=(const ShapeState&) = delete;
 
     // A property of the first member; empty for an empty group.
     Any first(Property property) {
-        std::vector<Member>& all = members();
+        std::vector<ShapeMember>& all = members();
         if (all.empty()) {
             return {};
         }
@@ -213,11 +332,9 @@ class ShapeState {
             return std::u16string(kReadOnlyReason);
         }
         const Property style = isFill ? kFillStyle : kLineStyle;
-        for (Member& member : members()) {
+        for (ShapeMember& member : members()) {
             if (!member.values()[style].hasValue()) {
-                // A table names no service of its own; its template is its own.
-                const Reference<css::beans::XPropertySet> kind(member.properties, UNO_QUERY);
-                if (kind.is() && kind->getPropertySetInfo()->hasPropertyByName("TableTemplate")) {
+                if (member.isTable()) {
                     return std::u16string(kTableReason);
                 }
                 return isFill ? u"a selected shape has no fill."
@@ -234,15 +351,17 @@ class ShapeState {
     // made solid) and keeps what was there for Undo; false, with nothing
     // written, when LibreOffice could not undo it.
     bool write(bool isFill, std::int32_t color) {
-        OfficeUndoStep* step = document_->undoStep(isFill);
+        std::vector<ShapeMember>& all = members();
+        OfficeUndoStep* step =
+            document_->undoStep(isFill, all.empty() ? Properties() : all.front().properties);
         if (!step) {
             return false;
         }
         const Property colorProperty = isFill ? kFillColor : kLineColor;
         const Property styleProperty = isFill ? kFillStyle : kLineStyle;
         const Sequence<OUString> names =
-            SequenceOf<OUString>({Name(colorProperty), Name(styleProperty)});
-        for (Member& member : members()) {
+            SequenceOf<OUString>({NameOf(colorProperty), NameOf(styleProperty)});
+        for (ShapeMember& member : members()) {
             Sequence<Any>& values = member.values();
             const Sequence<Any> before =
                 SequenceOf<Any>({values[colorProperty], values[styleProperty]});
@@ -272,26 +391,7 @@ class ShapeState {
     }
 
   private:
-    static OUString Name(Property property) {
-        static constexpr const char* kNames[] = {"FillColor", "FillStyle", "LineColor",
-                                                 "LineStyle"};
-        return OUString::createFromAscii(kNames[property]);
-    }
-
-    struct Member {
-        Properties properties;
-        Sequence<Any> cache;
-
-        Sequence<Any>& values() {
-            if (!cache.hasElements()) {
-                cache = properties->getPropertyValues(SequenceOf<OUString>(
-                    {Name(kFillColor), Name(kFillStyle), Name(kLineColor), Name(kLineStyle)}));
-            }
-            return cache;
-        }
-    };
-
-    std::vector<Member>& members() {
+    std::vector<ShapeMember>& members() {
         if (!resolved_) {
             collect(shape_);
             resolved_ = true;
@@ -302,7 +402,7 @@ class ShapeState {
     void collect(const Reference<css::drawing::XShape>& shape) {
         const Reference<css::container::XIndexAccess> group(shape, UNO_QUERY);
         if (!group.is()) {
-            members_.push_back({Properties(shape, UNO_QUERY_THROW), {}});
+            members_.push_back({Properties(shape, UNO_QUERY_THROW), {}, std::nullopt});
             return;
         }
         for (sal_Int32 i = 0, n = group->getCount(); i < n; ++i) {
@@ -315,7 +415,7 @@ class ShapeState {
 
     std::shared_ptr<DocumentState> document_;
     Reference<css::drawing::XShape> shape_;
-    std::vector<Member> members_;
+    std::vector<ShapeMember> members_;
     bool resolved_ = false;
 };
 
@@ -335,6 +435,9 @@ class OfficeShape final : public BackendShape {
     OfficeShape(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
                 Reference<css::drawing::XShape> shape)
         : backend_(std::move(backend)), state_(std::move(document), std::move(shape)) {}
+    OfficeShape(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
+                std::vector<ShapeMember> members)
+        : backend_(std::move(backend)), state_(std::move(document), std::move(members)) {}
 
     HostStatus reach() override { return {}; }
     bool rgbOnly() const override { return true; }
@@ -402,7 +505,9 @@ sal_Int32 CountOf(const DocumentState::Selection& selection) {
 }
 
 // The selection as it was when it was asked for; its shapes are taken by
-// index as they are needed.
+// index as they are needed, read by the extension a run of them at a time
+// (a longer run each time, so that a Get that needs one shape reads few and
+// a Set over all of them waits for few answers).
 class OfficeSelection final : public BackendSelection {
   public:
     OfficeSelection(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
@@ -417,6 +522,18 @@ class OfficeSelection final : public BackendSelection {
 
     HostResult<std::shared_ptr<BackendShape>> shape(std::int32_t index) override {
         return backend_->guarded([&]() -> HostResult<std::shared_ptr<BackendShape>> {
+            // The reader's void: that selected object is no shape. An answer
+            // of another form (another version of the extension, say) leaves
+            // the shape to be read on its own.
+            if (std::optional<Any> read = readAhead(index)) {
+                if (!read->hasValue()) {
+                    return std::shared_ptr<BackendShape>();
+                }
+                if (std::optional<std::vector<ShapeMember>> members = MembersOf(*read)) {
+                    return std::shared_ptr<BackendShape>(
+                        std::make_shared<OfficeShape>(backend_, document_, std::move(*members)));
+                }
+            }
             Reference<css::drawing::XShape> shape = selection_.one;
             if (selection_.many.is()) {
                 selection_.many->getByIndex(index) >>= shape;
@@ -430,9 +547,44 @@ class OfficeSelection final : public BackendSelection {
     }
 
   private:
+    // What the extension read for the shape at `index`; none where the shape
+    // is to be read on its own (without the extension, say).
+    std::optional<Any> readAhead(std::int32_t index) {
+        const std::int64_t at = std::int64_t(index) - aheadFrom_;
+        if (at < 0 || at >= ahead_.getLength()) {
+            const Reference<css::task::XJob>& reader = document_->reader();
+            if (!reader.is()) {
+                return std::nullopt;
+            }
+            const Reference<css::uno::XInterface> shapes =
+                selection_.many.is() ? Reference<css::uno::XInterface>(selection_.many)
+                                     : Reference<css::uno::XInterface>(selection_.one);
+            if (!shapes.is() || index < 0) {
+                return std::nullopt;
+            }
+            const Sequence<css::beans::NamedValue> arguments = SequenceOf<css::beans::NamedValue>(
+                {{"Shapes", Any(shapes)}, {"From", Any(sal_Int32(index))}, {"Count", Any(run_)}});
+            ahead_.realloc(0);
+            reader->execute(arguments) >>= ahead_;
+            aheadFrom_ = index;
+            run_ = std::min(run_ * 4, kLongestRun);
+            if (ahead_.getLength() == 0) {
+                // Past the selection's end, or an answer of another form.
+                return std::nullopt;
+            }
+            return ahead_[0];
+        }
+        return ahead_[sal_Int32(at)];
+    }
+
+    static constexpr sal_Int32 kLongestRun = 4096;
+
     std::shared_ptr<OfficeBackend> backend_;
     std::shared_ptr<DocumentState> document_;
     DocumentState::Selection selection_;
+    Sequence<Any> ahead_;
+    std::int64_t aheadFrom_ = 0;
+    sal_Int32 run_ = 8;
 };
 
 class OfficeDocument final : public BackendDocument {

@@ -81,6 +81,8 @@ OfficePipe::Outcome OfficePipe::Open(const std::string& name, uid_t owner,
     return Outcome::Connected;
 }
 
+std::atomic<std::uint64_t> OfficePipe::roundTrips_{0};
+
 OfficePipe::OfficePipe(int socket, const std::string& name)
     : socket_(socket), description_(OUString::createFromAscii(("pipe,name=" + name).c_str())) {}
 
@@ -147,6 +149,7 @@ sal_Int32 SAL_CALL OfficePipe::read(css::uno::Sequence<sal_Int8>& bytes, sal_Int
     while (done < count && waitReadable()) {
         const ssize_t n = recv(socket_, bytes.getArray() + done, std::size_t(count - done), 0);
         if (n > 0) {
+            tally(bytes.getConstArray() + done, std::size_t(n));
             done += sal_Int32(n);
         } else if (n == 0 || errno != EINTR) {
             end();
@@ -154,6 +157,39 @@ sal_Int32 SAL_CALL OfficePipe::read(css::uno::Sequence<sal_Int8>& bytes, sal_Int
     }
     // A short read is the end of the stream, as UNO's bridge takes it.
     return done;
+}
+
+// A block is its body's size and its count of messages (32 bits each, most
+// significant byte first), then the body. LibreOffice sends one message per
+// block; the first byte of a message is its header's flags, and an answer is
+// the one kind with a long header (0x80) that is not a request (0x40).
+void OfficePipe::tally(const sal_Int8* bytes, std::size_t count) {
+    while (count > 0) {
+        if (headerBytes_ < sizeof header_) {
+            const std::size_t take = std::min(count, sizeof header_ - headerBytes_);
+            std::memcpy(header_ + headerBytes_, bytes, take);
+            headerBytes_ += take;
+            bytes += take;
+            count -= take;
+            if (headerBytes_ == sizeof header_) {
+                bodySize_ = std::uint32_t(header_[0]) << 24 | std::uint32_t(header_[1]) << 16 |
+                            std::uint32_t(header_[2]) << 8 | std::uint32_t(header_[3]);
+                bodyLeft_ = bodySize_;
+                headerBytes_ = bodySize_ == 0 ? 0 : headerBytes_;
+            }
+            continue;
+        }
+        if (bodyLeft_ == bodySize_ && (static_cast<unsigned char>(bytes[0]) & 0xC0) == 0x80) {
+            roundTrips_.fetch_add(1);
+        }
+        const std::size_t take = std::min<std::size_t>(count, bodyLeft_);
+        bodyLeft_ -= std::uint32_t(take);
+        bytes += take;
+        count -= take;
+        if (bodyLeft_ == 0) {
+            headerBytes_ = 0;
+        }
+    }
 }
 
 void SAL_CALL OfficePipe::write(const css::uno::Sequence<sal_Int8>& bytes) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,12 @@ class OfficePipe : public cppu::WeakImplHelper1<css::connection::XConnection> {
     // Whether the stream has ended, by the peer, an error or close().
     bool ended() const { return ended_.load(); }
 
+    // The answers LibreOffice has sent to calls of this process, over every
+    // pipe: each is one round trip that a caller waited for. Calls that need
+    // no answer (releases) and calls of LibreOffice into this process are
+    // not among them.
+    static std::uint64_t RoundTrips() { return roundTrips_.load(); }
+
     sal_Int32 SAL_CALL read(css::uno::Sequence<sal_Int8>& bytes, sal_Int32 count) override;
     void SAL_CALL write(const css::uno::Sequence<sal_Int8>& bytes) override;
     void SAL_CALL flush() override {}
@@ -56,6 +63,9 @@ class OfficePipe : public cppu::WeakImplHelper1<css::connection::XConnection> {
     // Waits until the socket can be read; false when the stream is to end.
     bool waitReadable();
     void end();
+    // Follows the blocks of UNO's remote protocol as they arrive, to tell
+    // the answers among their messages.
+    void tally(const sal_Int8* bytes, std::size_t count);
 
     const int socket_;
     const OUString description_;
@@ -63,6 +73,13 @@ class OfficePipe : public cppu::WeakImplHelper1<css::connection::XConnection> {
     std::atomic<bool> timedOut_{false};
     std::atomic<bool> awaiting_{false};
     std::atomic<std::chrono::steady_clock::rep> deadline_{0};
+    // The block being read (only UNO's reader thread reads): its header's
+    // bytes so far, then what is left of its body.
+    unsigned char header_[8] = {};
+    std::size_t headerBytes_ = 0;
+    std::uint32_t bodySize_ = 0;
+    std::uint32_t bodyLeft_ = 0;
+    static std::atomic<std::uint64_t> roundTrips_;
 };
 
 }  // namespace tintwick

@@ -5,7 +5,9 @@
 #include <cppuhelper/implementationentry.hxx>
 #include <type_traits>
 
+#include "officeextension/ControllerLock.h"
 #include "officeextension/ExtensionNames.h"
+#include "officeextension/SelectionReader.h"
 #include "officeextension/SetUndoAction.h"
 #include "officeextension/StartupJob.h"
 #include "officeextension/ToolsCommand.h"
@@ -45,6 +47,8 @@ const cppu::ImplementationEntry kEntries[] = {
     EntryOf<Entry<tintwick::SetUndoAction, tintwick::kSetUndoActionService>>(),
     EntryOf<Entry<tintwick::StartupJob, tintwick::StartupJob::kServiceName>>(),
     EntryOf<Entry<tintwick::ToolsCommand, tintwick::ToolsCommand::kServiceName>>(),
+    EntryOf<Entry<tintwick::SelectionReader, tintwick::kSelectionReaderService>>(),
+    EntryOf<Entry<tintwick::ControllerLock, tintwick::kControllerLockService>>(),
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace

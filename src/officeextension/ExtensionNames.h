@@ -11,6 +11,8 @@
 namespace tintwick {
 
 inline constexpr char kSetUndoActionService[] = "org.tintwick.SetUndoAction";
+inline constexpr char kSelectionReaderService[] = "org.tintwick.SelectionReader";
+inline constexpr char kControllerLockService[] = "org.tintwick.ControllerLock";
 inline constexpr char16_t kExtensionFile[] = u"tintwick.oxt";
 
 // The command of the Tools menu's entry and of the toolbar button.

@@ -4,7 +4,10 @@
 // connection, never by the bridge.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
@@ -177,6 +180,71 @@ TEST(OfficeUndo, ABridgeKilledDuringASetLeavesAStepForWhatItWrote) {
     EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
     drawing.undo->undo();
     drawing.expectFills(0x3366CC);
+}
+
+// Whether the document's controllers are unlocked within `limit`, while
+// this program runs its event loop, as Tintwick does after a click (and
+// gives the objects of the exchange back then).
+bool UnlockedWithin(const Reference<css::frame::XModel>& document,
+                    std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (document->hasControllersLocked() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !document->hasControllersLocked();
+}
+
+// The drawing's controllers are locked while a Set writes, so that
+// LibreOffice does not update what shows the selection after every write,
+// and unlocked however the Set ends: by itself, with the bridge killed
+// midway (well before the lock's own time limit), or with the bridge stopped
+// midway (at that limit).
+TEST(OfficeUndo, ASetLocksTheControllersOnlyWhileItWrites) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    struct Row {
+        const char* name;
+        void (*midway)(BridgeProcess&, const Reference<css::frame::XModel>&);
+        bool completes;
+    };
+    const Row rows[] = {
+        {"left alone", [](BridgeProcess&, const Reference<css::frame::XModel>&) {}, true},
+        {"bridge killed",
+         [](BridgeProcess& bridge, const Reference<css::frame::XModel>& document) {
+             bridge.kill();
+             EXPECT_TRUE(UnlockedWithin(document, std::chrono::milliseconds(1500)));
+         },
+         false},
+        {"bridge stopped",
+         [](BridgeProcess& bridge, const Reference<css::frame::XModel>& document) {
+             bridge.freeze();
+             EXPECT_TRUE(UnlockedWithin(document, std::chrono::seconds(6)));
+             bridge.thaw();
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Drawing drawing;
+        BridgeProcess bridge;
+        ASSERT_TRUE(bridge.start());
+        bool lockedMidway = false;
+        const HostStatus status = SetWith([&](int written) {
+            if (written == 5) {
+                lockedMidway = drawing.document->hasControllersLocked();
+                row.midway(bridge, drawing.document);
+            }
+        });
+        EXPECT_TRUE(lockedMidway);
+        EXPECT_EQ(status.ok(), row.completes);
+        EXPECT_TRUE(UnlockedWithin(drawing.document, std::chrono::milliseconds(500)));
+        if (row.completes) {
+            drawing.expectFills(0x0A141E);
+        }
+        // The lock's last write, which has the page's views follow, is no
+        // step of its own.
+        EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
+    }
 }
 
 TEST(OfficeUndo, AnUndoDuringASetLeavesTheRestOfTheSetToANewStep) {

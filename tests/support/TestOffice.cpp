@@ -53,6 +53,13 @@ Reference<css::drawing::XShapes> FirstPage(const Reference<css::frame::XModel>& 
     return Reference<css::drawing::XShapes>(pages->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
 }
 
+// Sends `signal` to the process while it runs: SIGSTOP and SIGCONT.
+void Signal(const std::unique_ptr<QProcess>& process, int signal) {
+    if (process && process->state() == QProcess::Running) {
+        ::kill(pid_t(process->processId()), signal);
+    }
+}
+
 }  // namespace
 
 TestOffice& TestOffice::instance() {
@@ -109,16 +116,17 @@ bool TestOffice::start() {
         }
         extensionInstalled_ = true;
     }
-    const QStringList arguments = {
+    QStringList arguments = {
         QStringLiteral("-env:UserInstallation=file://") + folder_.path() +
             QStringLiteral("/profile"),
         QStringLiteral("--accept=pipe,name=%1;urp;").arg(QString::fromStdString(pipe_)),
-        QStringLiteral("--headless"),
-        QStringLiteral("--invisible"),
         QStringLiteral("--nologo"),
         QStringLiteral("--nodefault"),
         QStringLiteral("--norestore"),
         QStringLiteral("--nolockcheck")};
+    if (!windowsShown_) {
+        arguments << QStringLiteral("--headless") << QStringLiteral("--invisible");
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         process_ = std::make_unique<QProcess>();
         // Its output would keep the test's own open after a crash of the test.
@@ -210,15 +218,11 @@ void TestOffice::activate(const Reference<css::frame::XModel>& document) {
 }
 
 void TestOffice::freeze() {
-    if (running()) {
-        ::kill(pid_t(process_->processId()), SIGSTOP);
-    }
+    Signal(process_, SIGSTOP);
 }
 
 void TestOffice::thaw() {
-    if (running()) {
-        ::kill(pid_t(process_->processId()), SIGCONT);
-    }
+    Signal(process_, SIGCONT);
 }
 
 Reference<css::drawing::XShape> AddShape(const Reference<css::frame::XModel>& document,
@@ -408,6 +412,14 @@ void BridgeProcess::kill() {
     }
     process_.reset();
     WaitForNamesFree();
+}
+
+void BridgeProcess::freeze() {
+    Signal(process_, SIGSTOP);
+}
+
+void BridgeProcess::thaw() {
+    Signal(process_, SIGCONT);
 }
 
 bool BridgeProcess::running() const {

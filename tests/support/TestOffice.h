@@ -34,6 +34,9 @@ class TestOffice {
     // withoutExtension() was called before.
     bool start();
     void withoutExtension() { extensionWanted_ = false; }
+    // Shows LibreOffice's windows on the display, as users run it, when
+    // called before start(); otherwise it runs headless.
+    void showWindows() { windowsShown_ = true; }
     // Ends it at once, as a crash would, and waits for the pipe to close.
     void kill();
     bool running() const;
@@ -67,6 +70,7 @@ class TestOffice {
     std::unique_ptr<QProcess> process_;
     std::unique_ptr<OfficeConnection> connection_;
     bool extensionWanted_ = true;
+    bool windowsShown_ = false;
     bool extensionInstalled_ = false;
 };
 
@@ -121,6 +125,9 @@ class BridgeProcess {
     void stop();
     // Ends it with SIGKILL, as a crash would.
     void kill();
+    // Stops it (SIGSTOP) and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
     bool running() const;
 
   private:

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include <com/sun/star/lang/XInitialization.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCancellable.hpp>
+#include <cppuhelper/implbase3.hxx>
+
+namespace css = ::com::sun::star;
+
+namespace tintwick {
+
+using ::rtl::OUString;
+
+// Keeps a drawing's controllers locked while a Set writes into many of its
+// shapes, so that LibreOffice does not update the selection's views after
+// every single write, and lets go however the bridge that asked for it ends.
+//
+// initialize takes the document (an XModel) and, if any, a shape the Set
+// writes (an XPropertySet), and locks the document's controllers. cancel
+// unlocks them, and writes the shape's fill colour again unchanged, so that
+// LibreOffice announces the change it held back; so does the lock's end, which comes when the
+// bridge releases it or dies (LibreOffice then drops every reference the bridge held), and,
+// whatever the bridge does (a bridge stopped midway holds it still), kLongest after it was taken.
+class ControllerLock
+    : public cppu::WeakImplHelper3<css::lang::XInitialization, css::util::XCancellable,
+                                   css::lang::XServiceInfo> {
+  public:
+    static constexpr char kImplementationName[] = "org.tintwick.comp.ControllerLock";
+    static constexpr int kLongestMs = 3000;
+
+    static OUString SAL_CALL ImplementationName();
+    static css::uno::Sequence<OUString> SAL_CALL ServiceNames();
+
+    ~ControllerLock() override;
+
+    // XInitialization
+    void SAL_CALL initialize(const css::uno::Sequence<css::uno::Any>& arguments) override;
+
+    // XCancellable
+    void SAL_CALL cancel() override;
+
+    // XServiceInfo
+    OUString SAL_CALL getImplementationName() override;
+    sal_Bool SAL_CALL supportsService(const OUString& name) override;
+    css::uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override;
+
+  private:
+    struct Held;
+    // Shared with the thread that ends the lock at the latest, which may
+    // outlive this object.
+    std::shared_ptr<Held> held_;
+};
+
+}  // namespace tintwick
