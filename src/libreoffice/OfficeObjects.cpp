@@ -55,7 +55,7 @@ constexpr std::u16string_view kTableReason =
 // they were made under. Every call into LibreOffice runs through guarded().
 class OfficeBackend final : public HostBackend, public std::enable_shared_from_this<OfficeBackend> {
   public:
-    explicit OfficeBackend(std::shared_ptr<OfficeConnection> office)
+    explicit OfficeBackend(const std::shared_ptr<OfficeConnection>& office)
         : office_(office), generation_(office->generation()) {}
 
     bool alive() const override { return office_->alive(generation_); }
@@ -107,12 +107,11 @@ class OfficeBackend final : public HostBackend, public std::enable_shared_from_t
 // so a Set gives one undo step.
 class DocumentState {
   public:
-    DocumentState(Reference<css::frame::XModel> model,
-                  Reference<css::frame::XController> controller,
-                  Reference<css::uno::XComponentContext> office)
-        : model_(std::move(model)),
-          controller_(std::move(controller)),
-          office_(std::move(office)) {}
+    // The SDK's references have no move outside LibreOffice's own build.
+    DocumentState(const Reference<css::frame::XModel>& model,
+                  const Reference<css::frame::XController>& controller,
+                  const Reference<css::uno::XComponentContext>& office)
+        : model_(model), controller_(controller), office_(office) {}
     DocumentState(const DocumentState&) = delete;
     DocumentState& operator=(const DocumentState&) = delete;
 
@@ -306,8 +305,9 @@ std::optional<std::vector<ShapeMember>> MembersOf(const Any& element) {
 // kept for the rest of the exchange, which reaches the shape for a moment.
 class ShapeState {
   public:
-    ShapeState(std::shared_ptr<DocumentState> document, Reference<css::drawing::XShape> shape)
-        : document_(std::move(document)), shape_(std::move(shape)) {}
+    ShapeState(std::shared_ptr<DocumentState> document,
+               const Reference<css::drawing::XShape>& shape)
+        : document_(std::move(document)), shape_(shape) {}
     // A shape whose members the extension has read.
     ShapeState(std::shared_ptr<DocumentState> document, std::vector<ShapeMember> members)
         : document_(std::move(document)), members_(std::move(members)), resolved_(true) {}
@@ -433,8 +433,8 @@ HostColor UnpackedRgb(std::int32_t packed) {
 class OfficeShape final : public BackendShape {
   public:
     OfficeShape(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
-                Reference<css::drawing::XShape> shape)
-        : backend_(std::move(backend)), state_(std::move(document), std::move(shape)) {}
+                const Reference<css::drawing::XShape>& shape)
+        : backend_(std::move(backend)), state_(std::move(document), shape) {}
     OfficeShape(std::shared_ptr<OfficeBackend> backend, std::shared_ptr<DocumentState> document,
                 std::vector<ShapeMember> members)
         : backend_(std::move(backend)), state_(std::move(document), std::move(members)) {}

@@ -81,6 +81,7 @@ OfficePipe::Outcome OfficePipe::Open(const std::string& name, uid_t owner,
     return Outcome::Connected;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<std::uint64_t> OfficePipe::roundTrips_{0};
 
 OfficePipe::OfficePipe(int socket, const std::string& name)

@@ -79,7 +79,9 @@ class OfficePipe : public cppu::WeakImplHelper1<css::connection::XConnection> {
     std::size_t headerBytes_ = 0;
     std::uint32_t bodySize_ = 0;
     std::uint32_t bodyLeft_ = 0;
-    static std::atomic<std::uint64_t> roundTrips_;
+    // Counted over every pipe of the process: UNO's bridge may open more than one.
+    static std::atomic<std::uint64_t>
+        roundTrips_;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 };
 
 }  // namespace tintwick

@@ -32,9 +32,11 @@ struct ControllerLock::Held {
         Reference<css::beans::XPropertySet> shape;
         {
             const std::lock_guard lock(mutex);
-            locked = std::move(model);
+            // The SDK's references have no move outside LibreOffice's own
+            // build: copy, then clear.
+            locked = model;
             model.clear();
-            shape = std::move(written);
+            shape = written;
             written.clear();
         }
         ended.notify_all();
