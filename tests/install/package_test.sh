@@ -123,9 +123,16 @@ done
 # only: the build tree it was made in is not on the user's machine.
 if [ -n "$oxt" ]; then
   module=$office_root/usr/lib/libreoffice/share/extensions/tintwick/tintwick.uno.so
-  folders=$(strings "$module" | grep -xE '/[^ ]*/(bin|build[^ ]*)' || true)
-  [ "$folders" = /usr/bin ] && pass "the extension runs the programs in /usr/bin" ||
-    fail "the extension looks for its programs in: $(echo $folders)"
+  # The folders are string constants; a debug build's own file names are
+  # strings too, so only whole constants count.
+  constants=$(readelf -p .rodata "$module" | sed -n 's/^ *\[ *[0-9a-f]*\]  *//p')
+  build_tree=$(cd "$(dirname "$config")" && pwd)
+  if grep -qxF /usr/bin <<<"$constants" && ! grep -qxF "$build_tree" <<<"$constants" &&
+    ! grep -qxF /usr/local/bin <<<"$constants"; then
+    pass "the extension runs the programs in /usr/bin"
+  else
+    fail "the extension does not look for its programs in /usr/bin alone"
+  fi
 fi
 # The installed metainfo, read together with the menu entry it launches.
 appstreamcli validate-tree --no-net --strict "$root" >"$scratch/tree.log" 2>&1 && pass "installed tree validates" ||
