@@ -21,6 +21,7 @@
 #include "text/CaretAfterRewrite.h"
 #include "text/PastedText.h"
 #include "text/WideText.h"
+#include "win32/ControlIds.h"
 #include "win32/GdiFontMeasure.h"
 #include "win32/SeparatorLine.h"
 #include "win32/SwatchPickerWin.h"
@@ -34,37 +35,6 @@ constexpr wchar_t kTitle[] = L"" TINTWICK_APP_TITLE;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int kIconResource = 1;
-
-// Control identifiers, by which the dialog keys and the window's probes
-// find the controls; 1 and 2 are left to the dialog keys' IDOK and IDCANCEL.
-// The separator line, a window of its own class, has none.
-constexpr std::pair<Control, int> kControlIds[] = {
-    {Control::rgbOption, 100},     {Control::componentBox0, 101},
-    {Control::componentBox1, 102}, {Control::componentBox2, 103},
-    {Control::hexOption, 104},     {Control::hexBox, 105},
-    {Control::getFillButton, 106}, {Control::getOutlineButton, 107},
-    {Control::setFillButton, 108}, {Control::setOutlineButton, 109},
-    {Control::swatch, 110},        {Control::setRowLabel, 111},
-    {Control::getRowLabel, 112}};
-
-int ControlId(Control control) {
-    for (const auto& [which, id] : kControlIds) {
-        if (which == control) {
-            return id;
-        }
-    }
-    return 0;
-}
-
-// The control of an identifier; Control::count for none.
-Control ControlOfId(int id) {
-    for (const auto& [which, known] : kControlIds) {
-        if (known == id) {
-            return which;
-        }
-    }
-    return Control::count;
-}
 
 // The options menu's items: the on-top item 200, the layouts 201 to 203.
 constexpr int kMenuOnTop = 200;

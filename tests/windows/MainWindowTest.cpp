@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "win32/ControlIds.h"
 #include "win32/MainWindow.h"
 
 namespace tintwick {
@@ -16,14 +17,14 @@ namespace {
 using win32::MainWindow;
 
 // The window's control identifiers.
-constexpr int kRgbOption = 100;
-constexpr int kFirstComponentBox = 101;
-constexpr int kHexOption = 104;
-constexpr int kHexBox = 105;
-constexpr int kGetFill = 106;
-constexpr int kSetFill = 108;
-constexpr int kSetRowLabel = 111;
-constexpr int kGetRowLabel = 112;
+constexpr int kRgbOption = win32::ControlId(Control::rgbOption);
+constexpr int kFirstComponentBox = win32::ControlId(Control::componentBox0);
+constexpr int kHexOption = win32::ControlId(Control::hexOption);
+constexpr int kHexBox = win32::ControlId(Control::hexBox);
+constexpr int kGetFill = win32::ControlId(Control::getFillButton);
+constexpr int kSetFill = win32::ControlId(Control::setFillButton);
+constexpr int kSetRowLabel = win32::ControlId(Control::setRowLabel);
+constexpr int kGetRowLabel = win32::ControlId(Control::getRowLabel);
 
 std::wstring TextOf(HWND control) {
     wchar_t text[64] = {};

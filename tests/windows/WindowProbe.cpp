@@ -16,19 +16,29 @@
 #include <string>
 
 #include "StandInHost.h"
+#include "win32/ControlIds.h"
 
 namespace {
 
 struct Named {
-    int id;
+    tintwick::Control control;
     const char* name;
+    int id() const { return tintwick::win32::ControlId(control); }
 };
-// The main window's control identifiers.
-constexpr Named kControls[] = {{100, "optRGB"},      {101, "txtC0"},       {102, "txtC1"},
-                               {103, "txtC2"},       {104, "optHex"},      {105, "txtHex"},
-                               {106, "cmdGetPaint"}, {107, "cmdGetPaper"}, {108, "cmdSetPaint"},
-                               {109, "cmdSetPaper"}, {110, "lblColor"},    {111, "Label1"},
-                               {112, "Label2"}};
+// The main window's controls, by the names the end-to-end test reads.
+constexpr Named kControls[] = {{tintwick::Control::rgbOption, "optRGB"},
+                               {tintwick::Control::componentBox0, "txtC0"},
+                               {tintwick::Control::componentBox1, "txtC1"},
+                               {tintwick::Control::componentBox2, "txtC2"},
+                               {tintwick::Control::hexOption, "optHex"},
+                               {tintwick::Control::hexBox, "txtHex"},
+                               {tintwick::Control::getFillButton, "cmdGetPaint"},
+                               {tintwick::Control::getOutlineButton, "cmdGetPaper"},
+                               {tintwick::Control::setFillButton, "cmdSetPaint"},
+                               {tintwick::Control::setOutlineButton, "cmdSetPaper"},
+                               {tintwick::Control::swatch, "lblColor"},
+                               {tintwick::Control::setRowLabel, "Label1"},
+                               {tintwick::Control::getRowLabel, "Label2"}};
 
 std::string Utf8(const std::wstring& text) {
     std::string out;
@@ -122,7 +132,7 @@ int State() {
     std::printf("client=%ldx%ld\nwindow=%ld,%ld\ntopmost=%d\n", client.right, client.bottom,
                 outer.left, outer.top, (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
     for (const Named& c : kControls) {
-        HWND control = GetDlgItem(main, c.id);
+        HWND control = GetDlgItem(main, c.id());
         if (control == nullptr) {
             continue;
         }
@@ -135,8 +145,11 @@ int State() {
                     (r.top + r.bottom) / 2, c.name, origin.x, origin.y, r.right - r.left,
                     r.bottom - r.top);
     }
-    std::printf("rgb=%d\nhexmode=%d\n", Ask(GetDlgItem(main, 100), BM_GETCHECK) == BST_CHECKED,
-                Ask(GetDlgItem(main, 104), BM_GETCHECK) == BST_CHECKED);
+    std::printf("rgb=%d\nhexmode=%d\n",
+                Ask(GetDlgItem(main, tintwick::win32::ControlId(tintwick::Control::rgbOption)),
+                    BM_GETCHECK) == BST_CHECKED,
+                Ask(GetDlgItem(main, tintwick::win32::ControlId(tintwick::Control::hexOption)),
+                    BM_GETCHECK) == BST_CHECKED);
     GUITHREADINFO gui{};
     gui.cbSize = sizeof(gui);
     DWORD process = 0;
@@ -145,7 +158,7 @@ int State() {
         const int id = GetDlgCtrlID(gui.hwndFocus);
         const char* name = "other";
         for (const Named& c : kControls) {
-            if (c.id == id) {
+            if (c.id() == id) {
                 name = c.name;
             }
         }
