@@ -26,7 +26,9 @@ inline constexpr std::array<int, kControlCount> kControlIds = [] {
     return ids;
 }();
 
-constexpr int ControlId(Control control) { return kControlIds[IndexOf(control)]; }
+constexpr int ControlId(Control control) {
+    return kControlIds[IndexOf(control)];
+}
 
 // The control of an identifier; Control::count for none.
 constexpr Control ControlOfId(int id) {
