@@ -27,7 +27,7 @@ picker_shown() {
 }
 # choose X Y: clicks the pixel at X,Y once the portal lets the user choose.
 choose() {
-  expect "the portal lets the user choose" yes picker_shown
+  EXPECT_TRIES=300 expect "the portal lets the user choose" yes picker_shown
   input mousemove "$1" "$2"
   sleep 0.2
   input mousemove_relative 1 0 mousemove_relative -- -1 0 click 1
@@ -52,6 +52,17 @@ activate() {
   sleep 0.3
 }
 activate
+# The portal and its backends start on their first call; on a busy machine
+# that takes seconds, which the first pick would spend with its picker not
+# yet shown. Each is started here and answers before the picks begin.
+for service in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.wlr \
+  org.freedesktop.impl.portal.desktop.gtk; do
+  for _ in $(seq 30); do
+    dbus-send --session --print-reply --reply-timeout=2000 --dest=$service \
+      /org/freedesktop/portal/desktop org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+done
 
 # From the keyboard: Ctrl+P, then a click on the left square.
 input key ctrl+p
@@ -68,7 +79,7 @@ expect "a drag from the swatch picks through the portal" "#FA0581" swatch
 # Escape in the portal's picker cancels: the colour stays, and the next pick works.
 activate
 input key ctrl+p
-expect "the portal lets the user choose" yes picker_shown
+EXPECT_TRIES=300 expect "the portal lets the user choose" yes picker_shown
 input key Escape
 expect "the portal's picker closes" no picker_shown
 sleep 0.3
@@ -82,7 +93,7 @@ expect "the pick after a cancelled one works" "#01FE7F" swatch
 # next one reaches the portal the bus starts anew.
 activate
 input key ctrl+p
-expect "the portal lets the user choose" yes picker_shown
+EXPECT_TRIES=300 expect "the portal lets the user choose" yes picker_shown
 portal_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
   org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.portal.Desktop |
   sed -n 's/.*uint32 \([0-9]*\).*/\1/p')

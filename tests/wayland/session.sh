@@ -13,7 +13,7 @@ check() {  # check WHAT EXPECTED ACTUAL
 expect() {
   local what=$1 expected=$2 actual=""
   shift 2
-  for _ in $(seq 80); do
+  for _ in $(seq "${EXPECT_TRIES:-80}"); do
     actual=$("$@")
     [ "$actual" = "$expected" ] && break
     sleep 0.1
