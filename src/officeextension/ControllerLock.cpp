@@ -57,15 +57,6 @@ struct ControllerLock::Held {
     }
 };
 
-OUString ControllerLock::ImplementationName() {
-    return OUString::createFromAscii(kImplementationName);
-}
-
-Sequence<OUString> ControllerLock::ServiceNames() {
-    const OUString name = OUString::createFromAscii(kControllerLockService);
-    return Sequence<OUString>(&name, 1);
-}
-
 ControllerLock::~ControllerLock() {
     if (held_) {
         held_->end();
@@ -107,7 +98,7 @@ void ControllerLock::cancel() {
 }
 
 OUString ControllerLock::getImplementationName() {
-    return ImplementationName();
+    return OUString::createFromAscii(kImplementationName);
 }
 
 sal_Bool ControllerLock::supportsService(const OUString& name) {
@@ -115,7 +106,8 @@ sal_Bool ControllerLock::supportsService(const OUString& name) {
 }
 
 Sequence<OUString> ControllerLock::getSupportedServiceNames() {
-    return ServiceNames();
+    const OUString name = OUString::createFromAscii(kControllerLockService);
+    return Sequence<OUString>(&name, 1);
 }
 
 }  // namespace tintwick

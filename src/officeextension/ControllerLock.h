@@ -31,9 +31,6 @@ class ControllerLock
     static constexpr char kImplementationName[] = "org.tintwick.comp.ControllerLock";
     static constexpr int kLongestMs = 3000;
 
-    static OUString SAL_CALL ImplementationName();
-    static css::uno::Sequence<OUString> SAL_CALL ServiceNames();
-
     ~ControllerLock() override;
 
     // XInitialization

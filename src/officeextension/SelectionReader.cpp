@@ -92,17 +92,8 @@ Any SelectionReader::execute(const Sequence<css::beans::NamedValue>& arguments) 
     return Any(Sequence<Any>(answer.data(), sal_Int32(answer.size())));
 }
 
-OUString SelectionReader::ImplementationName() {
-    return OUString::createFromAscii(kImplementationName);
-}
-
-Sequence<OUString> SelectionReader::ServiceNames() {
-    const OUString name = OUString::createFromAscii(kSelectionReaderService);
-    return Sequence<OUString>(&name, 1);
-}
-
 OUString SelectionReader::getImplementationName() {
-    return ImplementationName();
+    return OUString::createFromAscii(kImplementationName);
 }
 
 sal_Bool SelectionReader::supportsService(const OUString& name) {
@@ -110,7 +101,8 @@ sal_Bool SelectionReader::supportsService(const OUString& name) {
 }
 
 Sequence<OUString> SelectionReader::getSupportedServiceNames() {
-    return ServiceNames();
+    const OUString name = OUString::createFromAscii(kSelectionReaderService);
+    return Sequence<OUString>(&name, 1);
 }
 
 }  // namespace tintwick

@@ -26,9 +26,6 @@ class SelectionReader : public cppu::WeakImplHelper2<css::task::XJob, css::lang:
   public:
     static constexpr char kImplementationName[] = "org.tintwick.comp.SelectionReader";
 
-    static OUString SAL_CALL ImplementationName();
-    static css::uno::Sequence<OUString> SAL_CALL ServiceNames();
-
     // XJob
     css::uno::Any SAL_CALL
     execute(const css::uno::Sequence<css::beans::NamedValue>& arguments) override;
