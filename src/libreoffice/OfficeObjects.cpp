@@ -191,7 +191,7 @@ class DocumentState {
         if (!step) {
             const Reference<css::document::XUndoManagerSupplier> supplier(model_, UNO_QUERY);
             step.emplace(office_, supplier.is() ? supplier->getUndoManager() : nullptr,
-                         UnoText(isFill ? kSetFillTitle : kSetOutlineTitle));
+                         UnoText(isFill ? kSetFillTitle : kSetOutlineTitle), direct());
         }
         if (!step->prepare()) {
             return nullptr;
@@ -200,7 +200,22 @@ class DocumentState {
         return &*step;
     }
 
+    // A number for a selection taken from this document, never given twice.
+    std::uint64_t newSelection() { return ++selections_; }
+    // The reader is about to read for the selection of that number. The
+    // reader keeps only the shapes of the selection it read last.
+    void readFor(std::uint64_t selection) { lastRead_ = selection; }
+    std::uint64_t lastRead() const { return lastRead_; }
+
   private:
+    // The write channel through the reader; null without the reader.
+    OfficeDirectWrites* direct() {
+        if (!direct_ && reader().is()) {
+            direct_.emplace(reader_);
+        }
+        return direct_ ? &*direct_ : nullptr;
+    }
+
     const Reference<css::lang::XMultiComponentFactory>& services() {
         if (!services_.is()) {
             services_ = office_->getServiceManager();
@@ -230,6 +245,10 @@ class DocumentState {
     Reference<css::frame::XController> controller_;
     Reference<css::uno::XComponentContext> office_;
     Reference<css::view::XSelectionSupplier> selector_;
+    // Before the steps, which use it: it goes after them.
+    std::optional<OfficeDirectWrites> direct_;
+    std::uint64_t selections_ = 0;
+    std::uint64_t lastRead_ = 0;
     std::optional<OfficeUndoStep> fillStep_;
     std::optional<OfficeUndoStep> outlineStep_;
     Reference<css::lang::XMultiComponentFactory> services_;
@@ -256,6 +275,11 @@ struct ShapeMember {
     Properties properties;
     Sequence<Any> cache;
     std::optional<bool> table;
+    // Where the extension's reader has it: the number of the selection it
+    // read (0: it did not), the shape's index and the member's place.
+    std::uint64_t read = 0;
+    std::int32_t shape = -1;
+    std::int32_t member = -1;
 
     Sequence<Any>& values() {
         if (!cache.hasElements()) {
@@ -277,7 +301,9 @@ struct ShapeMember {
 
 // The members of one selected shape as the extension reads them: {properties,
 // values, whether a table} each; none when the element is of another form.
-std::optional<std::vector<ShapeMember>> MembersOf(const Any& element) {
+// `selection` is the number of the selection read, `shape` the shape's index.
+std::optional<std::vector<ShapeMember>> MembersOf(const Any& element, std::uint64_t selection,
+                                                  std::int32_t shape) {
     Sequence<Any> read;
     if (!(element >>= read)) {
         return std::nullopt;
@@ -293,6 +319,9 @@ std::optional<std::vector<ShapeMember>> MembersOf(const Any& element) {
             return std::nullopt;
         }
         member.table = table;
+        member.read = selection;
+        member.shape = shape;
+        member.member = std::int32_t(members.size());
         members.push_back(std::move(member));
     }
     return members;
@@ -378,11 +407,14 @@ class ShapeState {
             const Sequence<Any> after = SequenceOf<Any>({Any(color), style});
             // The style is written only when it changes: LibreOffice does more
             // work for a new style than for a new colour.
-            if (style == before[1]) {
+            const bool withStyle = style != before[1];
+            std::optional<writechannel::Change> direct =
+                DirectChange(member, isFill, withStyle, before, after);
+            if (!withStyle) {
                 step->write({member.properties, SequenceOf<OUString>({names[0]}),
-                             SequenceOf<Any>({before[0]}), SequenceOf<Any>({after[0]})});
+                             SequenceOf<Any>({before[0]}), SequenceOf<Any>({after[0]}), direct});
             } else {
-                step->write({member.properties, names, before, after});
+                step->write({member.properties, names, before, after, direct});
             }
             values.getArray()[colorProperty] = after[0];
             values.getArray()[styleProperty] = after[1];
@@ -391,6 +423,40 @@ class ShapeState {
     }
 
   private:
+    // The change as the write channel carries it, where the reader has the
+    // member in the selection it read last and the values are of the types
+    // LibreOffice gave.
+    std::optional<writechannel::Change> DirectChange(const ShapeMember& member, bool isFill,
+                                                     bool withStyle, const Sequence<Any>& before,
+                                                     const Sequence<Any>& after) const {
+        if (member.read == 0 || member.read != document_->lastRead()) {
+            return std::nullopt;
+        }
+        writechannel::Change change;
+        change.shape = member.shape;
+        change.member = member.member;
+        change.fill = isFill;
+        change.withStyle = withStyle;
+        bool typed = (before[0] >>= change.colorBefore) && (after[0] >>= change.colorAfter);
+        if (isFill) {
+            css::drawing::FillStyle from{};
+            css::drawing::FillStyle to{};
+            typed = typed && (before[1] >>= from) && (after[1] >>= to);
+            change.styleBefore = std::int32_t(from);
+            change.styleAfter = std::int32_t(to);
+        } else {
+            css::drawing::LineStyle from{};
+            css::drawing::LineStyle to{};
+            typed = typed && (before[1] >>= from) && (after[1] >>= to);
+            change.styleBefore = std::int32_t(from);
+            change.styleAfter = std::int32_t(to);
+        }
+        if (!typed) {
+            return std::nullopt;
+        }
+        return change;
+    }
+
     std::vector<ShapeMember>& members() {
         if (!resolved_) {
             collect(shape_);
@@ -514,7 +580,8 @@ class OfficeSelection final : public BackendSelection {
                     DocumentState::Selection selection)
         : backend_(std::move(backend)),
           document_(std::move(document)),
-          selection_(std::move(selection)) {}
+          selection_(std::move(selection)),
+          number_(document_->newSelection()) {}
 
     HostResult<std::int32_t> count() override {
         return backend_->guarded([&]() -> HostResult<std::int32_t> { return CountOf(selection_); });
@@ -529,7 +596,8 @@ class OfficeSelection final : public BackendSelection {
                 if (!read->hasValue()) {
                     return std::shared_ptr<BackendShape>();
                 }
-                if (std::optional<std::vector<ShapeMember>> members = MembersOf(*read)) {
+                if (std::optional<std::vector<ShapeMember>> members =
+                        MembersOf(*read, number_, index)) {
                     return std::shared_ptr<BackendShape>(
                         std::make_shared<OfficeShape>(backend_, document_, std::move(*members)));
                 }
@@ -565,6 +633,7 @@ class OfficeSelection final : public BackendSelection {
             const Sequence<css::beans::NamedValue> arguments = SequenceOf<css::beans::NamedValue>(
                 {{"Shapes", Any(shapes)}, {"From", Any(sal_Int32(index))}, {"Count", Any(run_)}});
             ahead_.realloc(0);
+            document_->readFor(number_);
             reader->execute(arguments) >>= ahead_;
             aheadFrom_ = index;
             run_ = std::min(run_ * 4, kLongestRun);
@@ -582,6 +651,7 @@ class OfficeSelection final : public BackendSelection {
     std::shared_ptr<OfficeBackend> backend_;
     std::shared_ptr<DocumentState> document_;
     DocumentState::Selection selection_;
+    const std::uint64_t number_;
     Sequence<Any> ahead_;
     std::int64_t aheadFrom_ = 0;
     sal_Int32 run_ = 8;

@@ -16,8 +16,8 @@ using css::uno::UNO_QUERY;
 // move constructors: they are copied.
 OfficeUndoStep::OfficeUndoStep(const Reference<css::uno::XComponentContext>& office,
                                const Reference<css::document::XUndoManager>& undo,
-                               const OUString& title)
-    : office_(office), undo_(undo), title_(title) {}
+                               const OUString& title, OfficeDirectWrites* direct)
+    : office_(office), undo_(undo), title_(title), direct_(direct) {}
 
 Reference<css::container::XIndexContainer> OfficeUndoStep::make() {
     const Any title(title_);
@@ -35,19 +35,25 @@ bool OfficeUndoStep::prepare() {
     return step_.is();
 }
 
+void OfficeUndoStep::insert(sal_Int32 position, const Change& change) {
+    if (direct_ && change.direct && direct_->insert(step_, position, *change.direct)) {
+        return;
+    }
+    step_->insertByIndex(position, Any(SequenceOf<Any>({Any(change.shape), Any(change.names),
+                                                        Any(change.before), Any(change.after)})));
+}
+
 void OfficeUndoStep::write(const Change& change) {
     if (!undo_.is()) {
         change.shape->setPropertyValues(change.names, change.after);
         return;
     }
-    const Any element(SequenceOf<Any>(
-        {Any(change.shape), Any(change.names), Any(change.before), Any(change.after)}));
     if (!step_.is() && !prepare()) {
         throw css::uno::RuntimeException(UnoText(MissingExtensionReason()));
     }
     if (changes_ > 0) {
         try {
-            step_->insertByIndex(changes_, element);
+            insert(changes_, change);
             ++changes_;
             return;
         } catch (const css::lang::IllegalArgumentException&) {
@@ -59,7 +65,7 @@ void OfficeUndoStep::write(const Change& change) {
             }
         }
     }
-    step_->insertByIndex(0, element);
+    insert(0, change);
     changes_ = 1;
     undo_->addUndoAction(Reference<css::document::XUndoAction>(step_, css::uno::UNO_QUERY_THROW));
 }

@@ -5,6 +5,9 @@
 #include <com/sun/star/document/XUndoManager.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <optional>
+
+#include "libreoffice/OfficeDirectWrites.h"
 #include "libreoffice/OfficeText.h"
 
 namespace css = ::com::sun::star;
@@ -24,13 +27,17 @@ class OfficeUndoStep {
         css::uno::Sequence<OUString> names;
         css::uno::Sequence<css::uno::Any> before;
         css::uno::Sequence<css::uno::Any> after;
+        // The same change as the extension's reader knows the shape, where
+        // it may go over the write channel.
+        std::optional<writechannel::Change> direct;
     };
 
     // `undo` is the document's undo manager; without one the changes are
-    // written with no step.
+    // written with no step. `direct` (may be null) hands the changes over
+    // the write channel where it can.
     OfficeUndoStep(const css::uno::Reference<css::uno::XComponentContext>& office,
                    const css::uno::Reference<css::document::XUndoManager>& undo,
-                   const OUString& title);
+                   const OUString& title, OfficeDirectWrites* direct);
 
     // Makes the step in LibreOffice unless it has one; false when LibreOffice
     // cannot, for want of the extension. Called before the Set's first write,
@@ -44,10 +51,12 @@ class OfficeUndoStep {
 
   private:
     css::uno::Reference<css::container::XIndexContainer> make();
+    void insert(sal_Int32 position, const Change& change);
 
     css::uno::Reference<css::uno::XComponentContext> office_;
     css::uno::Reference<css::document::XUndoManager> undo_;
     OUString title_;
+    OfficeDirectWrites* direct_;
     css::uno::Reference<css::container::XIndexContainer> step_;
     sal_Int32 changes_ = 0;
 };

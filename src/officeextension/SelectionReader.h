@@ -4,6 +4,10 @@
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/implbase2.hxx>
+#include <memory>
+#include <mutex>
+
+#include "officeextension/WriteChannel.h"
 
 namespace css = ::com::sun::star;
 
@@ -22,9 +26,22 @@ using ::rtl::OUString;
 // (XMultiPropertySet), the values of FillColor, FillStyle, LineColor and
 // LineStyle (void where the shape has no such property), whether it is a
 // table}.
+//
+// It also takes the changes of a Set into the shapes it has read, over a
+// write channel of its own (see WriteChannelMessages.h): execute with
+// "OpenChannel" answers {the channel's name, its token}, and with "UndoStep"
+// names the Set's undo step that the changes go into. A change names its
+// shape by its index in the selection last read and its place among that
+// shape's members, so that it reaches exactly the object that was read; a
+// read of another selection forgets the earlier one's shapes.
 class SelectionReader : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
   public:
     static constexpr char kImplementationName[] = "org.tintwick.comp.SelectionReader";
+
+    SelectionReader();
+    ~SelectionReader() override;
+    SelectionReader(const SelectionReader&) = delete;
+    SelectionReader& operator=(const SelectionReader&) = delete;
 
     // XJob
     css::uno::Any SAL_CALL
@@ -34,6 +51,16 @@ class SelectionReader : public cppu::WeakImplHelper2<css::task::XJob, css::lang:
     OUString SAL_CALL getImplementationName() override;
     sal_Bool SAL_CALL supportsService(const OUString& name) override;
     css::uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override;
+
+  private:
+    struct ReadShapes;
+    css::uno::Any read(const css::uno::Reference<css::uno::XInterface>& shapes, sal_Int32 from,
+                       sal_Int32 count);
+    css::uno::Any openChannel();
+
+    std::shared_ptr<ReadShapes> read_;
+    std::mutex channelMutex_;
+    std::unique_ptr<WriteChannel> channel_;
 };
 
 }  // namespace tintwick
