@@ -75,10 +75,9 @@ bool OfficeDirectWrites::insert(const Reference<css::container::XIndexContainer>
         case writechannel::Outcome::Disposed:
             throw css::lang::DisposedException();
         case writechannel::Outcome::Refused:
-            throw css::uno::RuntimeException(
-                rtl::OStringToOUString(rtl::OString(answer->reason.data(),
-                                                    sal_Int32(answer->reason.size())),
-                                       RTL_TEXTENCODING_UTF8));
+            throw css::uno::RuntimeException(rtl::OStringToOUString(
+                rtl::OString(answer->reason.data(), sal_Int32(answer->reason.size())),
+                RTL_TEXTENCODING_UTF8));
         case writechannel::Outcome::Unknown:
             break;
     }

@@ -8,6 +8,7 @@
 
 namespace tintwick {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<std::uint64_t> OfficeWriteChannel::roundTrips_{0};
 
 namespace {

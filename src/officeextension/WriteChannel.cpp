@@ -76,8 +76,8 @@ bool SameBytes(const Token& a, const Token& b) {
 bool OfThisUser(int socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           size == sizeof peer && peer.uid == getuid();
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == getuid();
 }
 
 }  // namespace
@@ -187,7 +187,8 @@ std::unique_ptr<WriteChannel> WriteChannel::Open(Handler handler) {
     // Detached: closing must not wait for a change that waits for
     // LibreOffice's own lock, which the closing thread may hold.
     std::thread([shared] { shared->run(); }).detach();
-    return std::unique_ptr<WriteChannel>(new WriteChannel(std::move(shared), std::move(name), token));
+    return std::unique_ptr<WriteChannel>(
+        new WriteChannel(std::move(shared), std::move(name), token));
 }
 
 WriteChannel::WriteChannel(std::shared_ptr<Shared> shared, std::string name,

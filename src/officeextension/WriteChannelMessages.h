@@ -130,8 +130,8 @@ inline std::string Encode(const Answer& answer) {
 
 // The answer's head: its reason's length is in *reasonBytes. None when the
 // outcome or the length is out of range.
-inline std::optional<Answer> DecodeAnswerHead(const std::array<std::uint8_t, kAnswerHeadBytes>& bytes,
-                                              std::size_t* reasonBytes) {
+inline std::optional<Answer> DecodeAnswerHead(
+    const std::array<std::uint8_t, kAnswerHeadBytes>& bytes, std::size_t* reasonBytes) {
     const std::uint8_t* at = bytes.data();
     Answer answer;
     answer.sequence = detail::Take<std::uint32_t>(at);

@@ -1,8 +1,7 @@
 // How often the bridge's objects wait for LibreOffice in a Set: every answer
-// that arrives on the pipe is one round trip. The bridge's objects run here,
-// in the test's own process, over the test's connection (two bridges to one
-// office in one process would share its objects' proxies), which the test
-// leaves alone while they work.
+// that arrives on the pipe or on the write channel is one round trip. The bridge's objects run
+// here, in the test's own process, over the test's connection (two bridges to one office in one
+// process would share its objects' proxies), which the test leaves alone while they work.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +14,7 @@
 #include "libreoffice/OfficeConnection.h"
 #include "libreoffice/OfficePipe.h"
 #include "libreoffice/OfficeText.h"
+#include "libreoffice/OfficeWriteChannel.h"
 
 namespace tintwick::test {
 namespace {
@@ -52,6 +52,7 @@ TEST(OfficeRoundTrips, ASetWaitsAtMostTwiceForEachShape) {
     for (const bool isFill : {true, false}) {
         SCOPED_TRACE(isFill ? "Set Fill" : "Set Outline");
         // The trips of one Set over n shapes, after a Get that connected.
+        // Each shape's change goes over the write channel.
         const auto tripsOfSet = [&](int n) {
             const std::vector<Shape> shapes = SelectedShapes(n);
             // The first exchange connects.
@@ -59,9 +60,12 @@ TEST(OfficeRoundTrips, ASetWaitsAtMostTwiceForEachShape) {
             EXPECT_TRUE(get.ok()) << (get.ok() ? "" : Narrow(get.failure().reason));
             editor.show(250, 128, 7);
             const std::uint64_t before = OfficePipe::RoundTrips();
+            const std::uint64_t changesBefore = OfficeWriteChannel::RoundTrips();
             const HostStatus set = exchange.ExchangeColor(isFill, true);
             EXPECT_TRUE(set.ok()) << (set.ok() ? "" : Narrow(set.failure().reason));
-            const std::uint64_t trips = OfficePipe::RoundTrips() - before;
+            const std::uint64_t changes = OfficeWriteChannel::RoundTrips() - changesBefore;
+            EXPECT_EQ(changes, std::uint64_t(n));
+            const std::uint64_t trips = OfficePipe::RoundTrips() - before + changes;
             for (const Shape& shape : shapes) {
                 const ShapeLook look = LookOf(shape);
                 EXPECT_EQ(isFill ? look.fillColor : look.lineColor, 0xFA8007) << Describe(look);

@@ -247,6 +247,39 @@ TEST(OfficeUndo, ASetLocksTheControllersOnlyWhileItWrites) {
     }
 }
 
+// LibreOffice stopped (SIGSTOP) as a Set writes holds the bridge up, which
+// waits for it as for any call; Tintwick gives up on the step in the time
+// any call may take. Once LibreOffice goes on, the change it was handed
+// lands in the Set's step, the next click works, and both Sets undo.
+TEST(OfficeUndo, LibreOfficeStoppedDuringASetGoesOnFromWhereItStood) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    Drawing drawing;
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.start());
+    const auto started = std::chrono::steady_clock::now();
+    const HostStatus status = SetWith([&](int written) {
+        if (written == 5) {
+            TestOffice::instance().freeze();
+        }
+    });
+    const auto waited = std::chrono::steady_clock::now() - started;
+    TestOffice::instance().thaw();
+    ASSERT_FALSE(status.ok());
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    const std::vector<ShapeLook> looks = LooksOf(drawing.shapes);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        EXPECT_EQ(looks[i].fillColor, i < 6 ? 0x0A141E : 0x3366CC) << "shape " << i;
+    }
+    const HostStatus next = SetThroughTheBridge(true, 200, 100, 50);
+    ASSERT_TRUE(next.ok()) << Narrow(next.failure().reason);
+    drawing.expectFills(0xC86432);
+    EXPECT_EQ(TitlesOf(drawing.undo),
+              (std::vector<std::string>{"Set fill color", "Set fill color"}));
+    drawing.undo->undo();
+    drawing.undo->undo();
+    drawing.expectFills(0x3366CC);
+}
+
 TEST(OfficeUndo, AnUndoDuringASetLeavesTheRestOfTheSetToANewStep) {
     ASSERT_TRUE(TestOffice::instance().start());
     Drawing drawing;
