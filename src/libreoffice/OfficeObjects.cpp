@@ -19,6 +19,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/task/XJob.hpp>
@@ -196,7 +197,7 @@ class DocumentState {
         if (!step->prepare()) {
             return nullptr;
         }
-        lockControllers(firstWritten);
+        lockControllers(firstWritten, step->changes());
         return &*step;
     }
 
@@ -229,16 +230,28 @@ class DocumentState {
     // by itself when this bridge is gone; without it the writes are slower.
     // `written` is a shape the Set writes, which the lock writes again as it
     // lets go, to have LibreOffice announce the changes it held back.
-    void lockControllers(const Properties& written) {
+    // `step` is the Set's undo step: the lock holds while it takes changes.
+    void lockControllers(const Properties& written,
+                         const Reference<css::container::XIndexContainer>& step) {
         if (lockAsked_) {
             return;
         }
         lockAsked_ = true;
-        const Sequence<Any> arguments = written.is() ? SequenceOf<Any>({Any(model_), Any(written)})
-                                                     : SequenceOf<Any>({Any(model_)});
-        lock_.set(services()->createInstanceWithArgumentsAndContext(
-                      OUString::createFromAscii(kControllerLockService), arguments, office_),
-                  UNO_QUERY);
+        const OUString service = OUString::createFromAscii(kControllerLockService);
+        const Any shape = written.is() ? Any(written) : Any();
+        try {
+            lock_.set(services()->createInstanceWithArgumentsAndContext(
+                          service, SequenceOf<Any>({Any(model_), shape, Any(step)}), office_),
+                      UNO_QUERY);
+        } catch (const css::lang::IllegalArgumentException&) {
+            // An extension whose lock takes no step: it holds for a while.
+            const Sequence<Any> arguments = written.is()
+                                                ? SequenceOf<Any>({Any(model_), Any(written)})
+                                                : SequenceOf<Any>({Any(model_)});
+            lock_.set(
+                services()->createInstanceWithArgumentsAndContext(service, arguments, office_),
+                UNO_QUERY);
+        }
     }
 
     Reference<css::frame::XModel> model_;

@@ -49,6 +49,9 @@ class OfficeUndoStep {
     // undone meanwhile takes no more: a new step takes this change.
     void write(const Change& change);
 
+    // The step in LibreOffice; null before prepare().
+    const css::uno::Reference<css::container::XIndexContainer>& changes() const { return step_; }
+
   private:
     css::uno::Reference<css::container::XIndexContainer> make();
     void insert(sal_Int32 position, const Change& change);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/DoubleInitializationException.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -24,6 +25,39 @@ struct ControllerLock::Held {
     std::condition_variable ended;
     Reference<css::frame::XModel> model;
     Reference<css::beans::XPropertySet> written;
+
+    // Waits until the lock has ended, or until `step` has taken no change
+    // for kLongestMs (no step: kLongestMs have passed), then ends it.
+    void endWhenIdle(const Reference<css::container::XIndexAccess>& step) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point idleSince = Clock::now();
+        sal_Int32 changes = -1;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const auto look = step.is() ? std::chrono::milliseconds(kLookMs)
+                                        : std::chrono::milliseconds(kLongestMs);
+            if (ended.wait_for(lock, look, [&] { return !model.is(); })) {
+                return;
+            }
+            lock.unlock();
+            sal_Int32 now = changes;
+            try {
+                now = step.is() ? step->getCount() : changes;
+            } catch (const css::uno::Exception&) {
+                // Only a step of another kind would throw: time alone counts.
+            }
+            lock.lock();
+            if (now != changes) {
+                changes = now;
+                idleSince = Clock::now();
+            }
+            if (Clock::now() - idleSince >= std::chrono::milliseconds(kLongestMs)) {
+                break;
+            }
+        }
+        lock.unlock();
+        end();
+    }
 
     // Unlocks once, whoever comes first. LibreOffice's own lock is taken
     // outside this one: the thread asking may hold LibreOffice's.
@@ -66,10 +100,14 @@ ControllerLock::~ControllerLock() {
 void ControllerLock::initialize(const Sequence<Any>& arguments) {
     Reference<css::frame::XModel> model;
     Reference<css::beans::XPropertySet> written;
-    if (arguments.getLength() < 1 || arguments.getLength() > 2 || !(arguments[0] >>= model) ||
-        !model.is() || (arguments.getLength() == 2 && !(arguments[1] >>= written))) {
+    Reference<css::container::XIndexAccess> step;
+    const sal_Int32 count = arguments.getLength();
+    if (count < 1 || count > 3 || !(arguments[0] >>= model) || !model.is() ||
+        (count >= 2 && arguments[1].hasValue() && !(arguments[1] >>= written)) ||
+        (count == 3 && !(arguments[2] >>= step))) {
         throw css::lang::IllegalArgumentException(
-            "the arguments are the document and, if any, a shape written", *this, 0);
+            "the arguments are the document and, if any, a shape written and the undo step", *this,
+            0);
     }
     if (held_) {
         throw css::frame::DoubleInitializationException();
@@ -80,15 +118,7 @@ void ControllerLock::initialize(const Sequence<Any>& arguments) {
     held_->written = written;
     // Detached: an end that waits for LibreOffice's lock must not hold up
     // whoever releases this object.
-    std::thread([held = held_] {
-        std::unique_lock lock(held->mutex);
-        if (held->ended.wait_for(lock, std::chrono::milliseconds(kLongestMs),
-                                 [&] { return !held->model.is(); })) {
-            return;
-        }
-        lock.unlock();
-        held->end();
-    }).detach();
+    std::thread([held = held_, step] { held->endWhenIdle(step); }).detach();
 }
 
 void ControllerLock::cancel() {

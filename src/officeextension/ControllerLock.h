@@ -18,18 +18,24 @@ using ::rtl::OUString;
 // shapes, so that LibreOffice does not update the selection's views after
 // every single write, and lets go however the bridge that asked for it ends.
 //
-// initialize takes the document (an XModel) and, if any, a shape the Set
-// writes (an XPropertySet), and locks the document's controllers. cancel
-// unlocks them, and writes the shape's fill colour again unchanged, so that
-// LibreOffice announces the change it held back; so does the lock's end, which comes when the
-// bridge releases it or dies (LibreOffice then drops every reference the bridge held), and,
-// whatever the bridge does (a bridge stopped midway holds it still), kLongest after it was taken.
+// initialize takes the document (an XModel), a shape the Set writes (an
+// XPropertySet; void if none) and, if any, the Set's undo step (an
+// XIndexAccess), and locks the document's controllers. cancel unlocks them,
+// and writes the shape's fill colour again unchanged, so that LibreOffice
+// announces the change it held back; so does the lock's end, which comes
+// when the bridge releases it or dies (LibreOffice then drops every
+// reference the bridge held), and, whatever the bridge does (a bridge
+// stopped midway holds it still), kLongestMs after the step took its last
+// change (without a step, after the lock was taken): a long Set stays
+// locked while it writes.
 class ControllerLock
     : public cppu::WeakImplHelper3<css::lang::XInitialization, css::util::XCancellable,
                                    css::lang::XServiceInfo> {
   public:
     static constexpr char kImplementationName[] = "org.tintwick.comp.ControllerLock";
     static constexpr int kLongestMs = 3000;
+    // How often the step is looked at for new changes.
+    static constexpr int kLookMs = 250;
 
     ~ControllerLock() override;
 

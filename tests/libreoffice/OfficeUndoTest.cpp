@@ -22,6 +22,7 @@
 #include "bus/client/BusClassFactory.h"
 #include "exchange/ColorExchange.h"
 #include "libreoffice/OfficeText.h"
+#include "officeextension/ControllerLock.h"
 
 namespace tintwick::test {
 namespace {
@@ -245,6 +246,31 @@ TEST(OfficeUndo, ASetLocksTheControllersOnlyWhileItWrites) {
         // step of its own.
         EXPECT_EQ(TitlesOf(drawing.undo), std::vector<std::string>{"Set fill color"});
     }
+}
+
+// A Set that writes for longer than the lock's time alone keeps the
+// controllers locked while changes keep coming, and lets go at its end.
+TEST(OfficeUndo, ALongSetStaysLockedWhileItWrites) {
+    ASSERT_TRUE(TestOffice::instance().start());
+    Drawing drawing;
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.start());
+    const auto started = std::chrono::steady_clock::now();
+    bool lockedAtTheEnd = false;
+    const HostStatus status = SetWith([&](int written) {
+        // 11 pauses of 350 ms: the last shape comes after about 3.9 s.
+        if (written < 12) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        } else {
+            lockedAtTheEnd = drawing.document->hasControllersLocked();
+        }
+    });
+    ASSERT_TRUE(status.ok()) << Narrow(status.failure().reason);
+    EXPECT_GT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(ControllerLock::kLongestMs + 500));
+    EXPECT_TRUE(lockedAtTheEnd);
+    EXPECT_TRUE(UnlockedWithin(drawing.document, std::chrono::milliseconds(500)));
+    drawing.expectFills(0x0A141E);
 }
 
 // LibreOffice stopped (SIGSTOP) as a Set writes holds the bridge up, which
