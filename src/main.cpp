@@ -7,6 +7,7 @@
 #include "bus/client/BusClassFactory.h"
 #include "startup/CommandLine.h"
 #include "startup/Startup.h"
+#include "window/FontConfigurationPreload.h"
 #include "window/MainWindow.h"
 #include "window/ToolkitStart.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tintwick: %s\n", toolkit.problem().c_str());
         return 1;
     }
+    // Loaded beside the toolkit's own start, which needs no font.
+    tintwick::FontConfigurationPreload fontConfiguration;
     const std::u16string commandLine = tintwick::ProcessCommandLine(argc, argv);
     const std::u16string executableName = tintwick::ExecutableName(argc, argv);
     QApplication app(toolkit.argc(), toolkit.argv());
@@ -25,6 +28,7 @@ int main(int argc, char** argv) {
     // when a Get or Set button is first pressed. It outlives the window.
     tintwick::DeferredClassFactory drawingApplication(
         [] { return std::make_unique<tintwick::BusClassFactory>(); });
+    fontConfiguration.wait();
     tintwick::qt::MainWindow form;
     form.setClassFactory(drawingApplication);
     // A window that was never shown does not end the event loop when it is

@@ -37,34 +37,25 @@ bool InternAtoms(xcb_connection_t* connection, Atoms& atoms) {
 }
 
 // True while the window manager manages the window (normal or iconic); then
-// only a client message may change its state.
-bool IsManaged(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms) {
-    xcb_generic_error_t* error = nullptr;
-    xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atoms.wmState, atoms.wmState, 0, 1),
-        &error));
-    std::free(error);
-    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+// only a client message may change its state. `reply` is the window's
+// WM_STATE property.
+bool IsManaged(const xcb_get_property_reply_t* reply) {
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply) < 4) {
         return false;
     }
-    const auto* state = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const auto* state = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
     return state[0] != kWmStateWithdrawn;
 }
 
 // A window that is not managed yet keeps the state the window manager reads
-// when it maps the window. The other atoms in the property are kept.
+// when it maps the window. The other atoms in the property, read in `reply`,
+// are kept.
 void EditStateProperty(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
-                       bool add) {
+                       const xcb_get_property_reply_t* reply, bool add) {
     std::vector<xcb_atom_t> states;
-    xcb_generic_error_t* error = nullptr;
-    xcb::Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, kMaxStateAtoms),
-        &error));
-    std::free(error);
     if (reply != nullptr && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(values, values + xcb_get_property_value_length(reply.get()) / 4);
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        states.assign(values, values + xcb_get_property_value_length(reply) / 4);
     }
 
     const bool present =
@@ -114,15 +105,22 @@ void ApplyAbove(std::uintptr_t handle, bool add) {
     }
     const auto window = static_cast<xcb_window_t>(handle);
 
-    // Also tells whether the handle names a window at all, and on which root.
-    xcb_generic_error_t* error = nullptr;
-    xcb::Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error));
-    std::free(error);
+    // Two round trips, which a start waits for: the geometry (it also tells
+    // whether the handle names a window at all, and on which root) with the
+    // atoms, then both state properties.
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection, window);
     Atoms atoms;
-    if (geometry == nullptr || !InternAtoms(connection, atoms)) {
+    const bool interned = InternAtoms(connection, atoms);
+    const auto geometry = xcb::Fetch(xcb_get_geometry_reply, connection, geometryCookie);
+    if (geometry == nullptr || !interned) {
         return;
     }
+    const xcb_get_property_cookie_t wmStateCookie =
+        xcb_get_property(connection, 0, window, atoms.wmState, atoms.wmState, 0, 1);
+    const xcb_get_property_cookie_t netWmStateCookie =
+        xcb_get_property(connection, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, kMaxStateAtoms);
+    const auto wmState = xcb::Fetch(xcb_get_property_reply, connection, wmStateCookie);
+    const auto netWmState = xcb::Fetch(xcb_get_property_reply, connection, netWmStateCookie);
 
     // A window that is not managed (never shown, hidden again, or shown a
     // moment ago and not yet taken over by the window manager) gets the
@@ -130,8 +128,8 @@ void ApplyAbove(std::uintptr_t handle, bool add) {
     // manager ignores it for windows it does not manage, and if it takes the
     // window over between our property edit and the message, the message
     // still reaches it, so neither order of events loses the request.
-    if (!IsManaged(connection, window, atoms)) {
-        EditStateProperty(connection, window, atoms, add);
+    if (!IsManaged(wmState.get())) {
+        EditStateProperty(connection, window, atoms, netWmState.get(), add);
     }
     RequestAbove(connection, window, geometry->root, atoms, add);
     xcb_flush(connection);

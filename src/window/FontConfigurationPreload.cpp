@@ -1,0 +1,29 @@
+#include "window/FontConfigurationPreload.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
+namespace tintwick {
+
+FontConfigurationPreload::FontConfigurationPreload() {
+    try {
+        // Loads the same default configuration the toolkit asks for later;
+        // fontconfig keeps it, and sets it only once between threads.
+        thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the toolkit loads the configuration itself.
+    }
+}
+
+FontConfigurationPreload::~FontConfigurationPreload() {
+    wait();
+}
+
+void FontConfigurationPreload::wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+}  // namespace tintwick
