@@ -79,14 +79,14 @@ try:
     lines = open(os.path.join(out, "startup.txt")).read().split("\n")[1:]
     vals = [l.split() for l in lines if l.strip()]
     (t_ms, t_kb), (b_ms, b_kb) = [(float(v[1]), float(v[2])) for v in vals[:2]]
-    row("start-up to first mapped window", f"{t_ms:.1f} ms = {t_ms / b_ms:.2f} x bare", "<= 1.2 x",
+    row("start-up to first mapped window", f"{t_ms:.1f} ms = {t_ms / b_ms:.2f} x bare", "<= 1.05 x",
         f"bare Qt window {b_ms:.1f} ms; median of 21 runs, Xvfb")
     row("start-up peak memory", f"{t_kb / 1024:.1f} MiB = {t_kb / b_kb:.2f} x bare", "<= 1.2 x",
         f"bare Qt window {b_kb / 1024:.1f} MiB (max RSS)")
 except Exception:
     ran = run_status("startup")
     if ran is None:
-        row("start-up", "n/a", "<= 1.2 x", "needs Xvfb")
+        row("start-up", "n/a", "<= 1.05 x", "needs Xvfb")
     elif ran[0] == 0:
         row("start-up benchmark", "failed", "", "unreadable output")
 failures("startup", "start-up benchmark", needs_json=False)

@@ -2,11 +2,16 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <system_error>
 
 namespace tintwick {
 
 FontConfigurationPreload::FontConfigurationPreload() {
+    // The toolkit sets the locale from the environment as it starts, while
+    // fontconfig parses its files here (numbers by the locale's decimal
+    // point): the same locale set first makes that setting change nothing.
+    std::setlocale(LC_ALL, "");
     try {
         // Loads the same default configuration the toolkit asks for later;
         // fontconfig keeps it, and sets it only once between threads.
