@@ -1,10 +1,9 @@
 #include "libreoffice/OfficeWriteChannel.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
-#include <cstddef>
-#include <cstring>
+
+#include "bus/protocol/BusDirectSocket.h"
 
 namespace tintwick {
 
@@ -12,6 +11,10 @@ namespace tintwick {
 std::atomic<std::uint64_t> OfficeWriteChannel::roundTrips_{0};
 
 namespace {
+
+// The extension listens before it names the channel: a connect waits only
+// while its one-place queue is full, as a connect to a stranger's might.
+constexpr int kConnectMs = 3000;
 
 bool SendAll(int socket, const void* bytes, std::size_t count) {
     const auto* at = static_cast<const std::uint8_t*>(bytes);
@@ -34,31 +37,19 @@ bool ReceiveAll(int socket, void* bytes, std::size_t count) {
 
 std::unique_ptr<OfficeWriteChannel> OfficeWriteChannel::Connect(const std::string& name,
                                                                 const writechannel::Token& token) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // Abstract: a NUL, then the name.
-    if (name.empty() || name.size() + 1 > sizeof address.sun_path) {
+    const std::optional<DirectEndpoint> endpoint = MakeDirectEndpoint(name, true);
+    if (!endpoint) {
         return nullptr;
     }
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socket = ConnectDirect(*endpoint, kConnectMs);
     if (socket < 0) {
         return nullptr;
     }
     std::unique_ptr<OfficeWriteChannel> channel(new OfficeWriteChannel(socket));
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
-        return nullptr;
-    }
     // Any user may bind a name in the abstract namespace: only a process of
     // this one is handed the document's changes.
-    ucred peer{};
-    socklen_t peerSize = sizeof peer;
-    if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 ||
-        peerSize != sizeof peer || peer.uid != getuid()) {
-        return nullptr;
-    }
-    if (!SendAll(socket, token.data(), token.size())) {
+    const std::optional<PeerCredentials> peer = PeerCredentialsOf(socket);
+    if (!peer || peer->uid != getuid() || !SendAll(socket, token.data(), token.size())) {
         return nullptr;
     }
     return channel;

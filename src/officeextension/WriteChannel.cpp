@@ -3,14 +3,14 @@
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "bus/protocol/BusDirectSocket.h"
 
 namespace tintwick {
 namespace {
@@ -34,14 +34,6 @@ bool Random(void* bytes, std::size_t count) {
         count -= std::size_t(got);
     }
     return true;
-}
-
-sockaddr_un AbstractAddress(const std::string& name, socklen_t* size) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    *size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    return address;
 }
 
 // Reads exactly `count` bytes before `deadline`; false on a hang-up, an
@@ -74,10 +66,8 @@ bool SameBytes(const Token& a, const Token& b) {
 }
 
 bool OfThisUser(int socket) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
-           peer.uid == getuid();
+    const std::optional<PeerCredentials> peer = PeerCredentialsOf(socket);
+    return peer && peer->uid == getuid();
 }
 
 }  // namespace
@@ -175,9 +165,10 @@ std::unique_ptr<WriteChannel> WriteChannel::Open(Handler handler) {
     if (listener < 0) {
         return nullptr;
     }
-    socklen_t size = 0;
-    const sockaddr_un address = AbstractAddress(name, &size);
-    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+    const std::optional<DirectEndpoint> endpoint = MakeDirectEndpoint(name, true);
+    if (!endpoint ||
+        bind(listener, reinterpret_cast<const sockaddr*>(&endpoint->socket), endpoint->length) !=
+            0 ||
         listen(listener, 1) != 0) {
         ::close(listener);
         return nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bus/protocol/BusDirectSocket.h"
 #include "libreoffice/OfficeWriteChannel.h"
 #include "officeextension/WriteChannel.h"
 
@@ -128,13 +129,8 @@ TEST(WriteChannel, AChangeOfAnotherFormIsHungUpOn) {
         return Answer{change.sequence, Outcome::Written, {}};
     });
     ASSERT_NE(channel, nullptr);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, channel->name().data(), channel->name().size());
-    ASSERT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address),
-                      socklen_t(offsetof(sockaddr_un, sun_path) + 1 + channel->name().size())),
-              0);
+    const int socket = ConnectDirect(*MakeDirectEndpoint(channel->name(), true), 1000);
+    ASSERT_GE(socket, 0);
     ASSERT_EQ(send(socket, channel->token().data(), channel->token().size(), MSG_NOSIGNAL),
               ssize_t(channel->token().size()));
     auto bytes = writechannel::Encode(AChange());
@@ -153,11 +149,9 @@ class ForgedExtension {
     explicit ForgedExtension(std::function<std::string(const Change&)> forge) {
         name_ = "tintwick-write-forged-" + std::to_string(getpid());
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + 1, name_.data(), name_.size());
-        bound_ = bind(listener_, reinterpret_cast<const sockaddr*>(&address),
-                      socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name_.size())) == 0 &&
+        const DirectEndpoint endpoint = *MakeDirectEndpoint(name_, true);
+        bound_ = bind(listener_, reinterpret_cast<const sockaddr*>(&endpoint.socket),
+                      endpoint.length) == 0 &&
                  listen(listener_, 1) == 0;
         thread_ = std::thread([this, forge = std::move(forge)] {
             const int socket = accept(listener_, nullptr, nullptr);
