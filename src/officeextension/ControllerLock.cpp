@@ -10,7 +10,6 @@
 #include <com/sun/star/frame/DoubleInitializationException.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
-#include <cppuhelper/supportsservice.hxx>
 
 #include "officeextension/ExtensionNames.h"
 
@@ -125,19 +124,6 @@ void ControllerLock::cancel() {
     if (held_) {
         held_->end();
     }
-}
-
-OUString ControllerLock::getImplementationName() {
-    return OUString::createFromAscii(kImplementationName);
-}
-
-sal_Bool ControllerLock::supportsService(const OUString& name) {
-    return cppu::supportsService(this, name);
-}
-
-Sequence<OUString> ControllerLock::getSupportedServiceNames() {
-    const OUString name = OUString::createFromAscii(kControllerLockService);
-    return Sequence<OUString>(&name, 1);
 }
 
 }  // namespace tintwick

@@ -3,16 +3,20 @@
 #include <memory>
 
 #include <com/sun/star/lang/XInitialization.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCancellable.hpp>
 #include <cppuhelper/implbase3.hxx>
+
+#include "officeextension/ExtensionNames.h"
+#include "officeextension/NamedComponent.h"
 
 namespace css = ::com::sun::star;
 
 namespace tintwick {
 
 using ::rtl::OUString;
+
+inline constexpr char kControllerLockImplementation[] = "org.tintwick.comp.ControllerLock";
 
 // Keeps a drawing's controllers locked while a Set writes into many of its
 // shapes, so that LibreOffice does not update the selection's views after
@@ -29,10 +33,10 @@ using ::rtl::OUString;
 // change (without a step, after the lock was taken): a long Set stays
 // locked while it writes.
 class ControllerLock
-    : public cppu::WeakImplHelper3<css::lang::XInitialization, css::util::XCancellable,
-                                   css::lang::XServiceInfo> {
+    : public NamedComponent<cppu::WeakImplHelper3<css::lang::XInitialization,
+                                                  css::util::XCancellable, css::lang::XServiceInfo>,
+                            kControllerLockImplementation, kControllerLockService> {
   public:
-    static constexpr char kImplementationName[] = "org.tintwick.comp.ControllerLock";
     static constexpr int kLongestMs = 3000;
     // How often the step is looked at for new changes.
     static constexpr int kLookMs = 250;
@@ -44,11 +48,6 @@ class ControllerLock
 
     // XCancellable
     void SAL_CALL cancel() override;
-
-    // XServiceInfo
-    OUString SAL_CALL getImplementationName() override;
-    sal_Bool SAL_CALL supportsService(const OUString& name) override;
-    css::uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override;
 
   private:
     struct Held;

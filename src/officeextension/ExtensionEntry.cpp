@@ -18,7 +18,7 @@ using ::rtl::OUString;
 
 // What the loader asks of a component of the library: an instance, the
 // implementation's name, the service it offers.
-template <typename Component, const char* Service>
+template <typename Component>
 struct Entry {
     static css::uno::Reference<css::uno::XInterface> SAL_CALL
     Create(const css::uno::Reference<css::uno::XComponentContext>& context) {
@@ -33,7 +33,7 @@ struct Entry {
         return OUString::createFromAscii(Component::kImplementationName);
     }
     static css::uno::Sequence<OUString> SAL_CALL Services() {
-        const OUString name = OUString::createFromAscii(Service);
+        const OUString name = OUString::createFromAscii(Component::kServiceName);
         return css::uno::Sequence<OUString>(&name, 1);
     }
 };
@@ -44,12 +44,9 @@ constexpr cppu::ImplementationEntry EntryOf() {
 }
 
 const cppu::ImplementationEntry kEntries[] = {
-    EntryOf<Entry<tintwick::SetUndoAction, tintwick::kSetUndoActionService>>(),
-    EntryOf<Entry<tintwick::StartupJob, tintwick::StartupJob::kServiceName>>(),
-    EntryOf<Entry<tintwick::ToolsCommand, tintwick::ToolsCommand::kServiceName>>(),
-    EntryOf<Entry<tintwick::SelectionReader, tintwick::kSelectionReaderService>>(),
-    EntryOf<Entry<tintwick::ControllerLock, tintwick::kControllerLockService>>(),
-    {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
+    EntryOf<Entry<tintwick::SetUndoAction>>(),  EntryOf<Entry<tintwick::StartupJob>>(),
+    EntryOf<Entry<tintwick::ToolsCommand>>(),   EntryOf<Entry<tintwick::SelectionReader>>(),
+    EntryOf<Entry<tintwick::ControllerLock>>(), {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace
 

@@ -14,7 +14,6 @@
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
-#include <cppuhelper/supportsservice.hxx>
 
 #include "officeextension/ExtensionNames.h"
 
@@ -226,19 +225,6 @@ Any SelectionReader::read(const Reference<css::uno::XInterface>& shapes, sal_Int
         read_->members[index] = std::move(members);
     }
     return Any(Sequence<Any>(answer.data(), sal_Int32(answer.size())));
-}
-
-OUString SelectionReader::getImplementationName() {
-    return OUString::createFromAscii(kImplementationName);
-}
-
-sal_Bool SelectionReader::supportsService(const OUString& name) {
-    return cppu::supportsService(this, name);
-}
-
-Sequence<OUString> SelectionReader::getSupportedServiceNames() {
-    const OUString name = OUString::createFromAscii(kSelectionReaderService);
-    return Sequence<OUString>(&name, 1);
 }
 
 }  // namespace tintwick

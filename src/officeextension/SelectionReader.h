@@ -1,6 +1,5 @@
 #pragma once
 
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/implbase2.hxx>
@@ -9,11 +8,16 @@
 
 #include "officeextension/WriteChannel.h"
 
+#include "officeextension/ExtensionNames.h"
+#include "officeextension/NamedComponent.h"
+
 namespace css = ::com::sun::star;
 
 namespace tintwick {
 
 using ::rtl::OUString;
+
+inline constexpr char kSelectionReaderImplementation[] = "org.tintwick.comp.SelectionReader";
 
 // Reads the colours of many selected shapes in one call, inside LibreOffice,
 // so that the bridge does not wait for an answer per shape and property.
@@ -34,10 +38,10 @@ using ::rtl::OUString;
 // shape by its index in the selection last read and its place among that
 // shape's members, so that it reaches exactly the object that was read; a
 // read of another selection forgets the earlier one's shapes.
-class SelectionReader : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
+class SelectionReader
+    : public NamedComponent<cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo>,
+                            kSelectionReaderImplementation, kSelectionReaderService> {
   public:
-    static constexpr char kImplementationName[] = "org.tintwick.comp.SelectionReader";
-
     SelectionReader();
     ~SelectionReader() override;
     SelectionReader(const SelectionReader&) = delete;
@@ -46,11 +50,6 @@ class SelectionReader : public cppu::WeakImplHelper2<css::task::XJob, css::lang:
     // XJob
     css::uno::Any SAL_CALL
     execute(const css::uno::Sequence<css::beans::NamedValue>& arguments) override;
-
-    // XServiceInfo
-    OUString SAL_CALL getImplementationName() override;
-    sal_Bool SAL_CALL supportsService(const OUString& name) override;
-    css::uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override;
 
   private:
     struct ReadShapes;

@@ -4,7 +4,6 @@
 #include <com/sun/star/frame/DoubleInitializationException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
-#include <cppuhelper/supportsservice.hxx>
 #include <cstddef>
 
 #include "officeextension/ExtensionNames.h"
@@ -129,19 +128,6 @@ css::uno::Type SetUndoAction::getElementType() {
 sal_Bool SetUndoAction::hasElements() {
     const std::lock_guard lock(mutex_);
     return !changes_.empty();
-}
-
-OUString SetUndoAction::getImplementationName() {
-    return OUString::createFromAscii(kImplementationName);
-}
-
-sal_Bool SetUndoAction::supportsService(const OUString& name) {
-    return cppu::supportsService(this, name);
-}
-
-Sequence<OUString> SetUndoAction::getSupportedServiceNames() {
-    const OUString name = OUString::createFromAscii(kSetUndoActionService);
-    return Sequence<OUString>(&name, 1);
 }
 
 }  // namespace tintwick

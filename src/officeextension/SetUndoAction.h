@@ -7,14 +7,18 @@
 #include <com/sun/star/container/XIndexContainer.hpp>
 #include <com/sun/star/document/XUndoAction.hpp>
 #include <com/sun/star/lang/XInitialization.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <cppuhelper/implbase4.hxx>
+
+#include "officeextension/ExtensionNames.h"
+#include "officeextension/NamedComponent.h"
 
 namespace css = ::com::sun::star;
 
 namespace tintwick {
 
 using ::rtl::OUString;
+
+inline constexpr char kSetUndoActionImplementation[] = "org.tintwick.comp.SetUndoAction";
 
 // One Set on a document's undo stack, living inside LibreOffice so that Undo
 // and Redo work whatever has become of the bridge that made it.
@@ -26,11 +30,11 @@ using ::rtl::OUString;
 // Once the step has been undone it takes no further change (an
 // IllegalArgumentException): a later one belongs to a new step.
 class SetUndoAction
-    : public cppu::WeakImplHelper4<css::document::XUndoAction, css::lang::XInitialization,
-                                   css::container::XIndexContainer, css::lang::XServiceInfo> {
+    : public NamedComponent<
+          cppu::WeakImplHelper4<css::document::XUndoAction, css::lang::XInitialization,
+                                css::container::XIndexContainer, css::lang::XServiceInfo>,
+          kSetUndoActionImplementation, kSetUndoActionService> {
   public:
-    static constexpr char kImplementationName[] = "org.tintwick.comp.SetUndoAction";
-
     // XInitialization
     void SAL_CALL initialize(const css::uno::Sequence<css::uno::Any>& arguments) override;
 
@@ -47,11 +51,6 @@ class SetUndoAction
     css::uno::Any SAL_CALL getByIndex(sal_Int32 index) override;
     css::uno::Type SAL_CALL getElementType() override;
     sal_Bool SAL_CALL hasElements() override;
-
-    // XServiceInfo
-    OUString SAL_CALL getImplementationName() override;
-    sal_Bool SAL_CALL supportsService(const OUString& name) override;
-    css::uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override;
 
   private:
     struct Change {

@@ -9,7 +9,6 @@
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/frame/FeatureStateEvent.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
-#include <cppuhelper/supportsservice.hxx>
 
 #include "officeextension/ExtensionNames.h"
 #include "officeextension/PipeListener.h"
@@ -104,19 +103,6 @@ void ToolsCommand::tell(const OUString& text) {
     } catch (const css::uno::Exception&) {
         // No window to show it in.
     }
-}
-
-OUString ToolsCommand::getImplementationName() {
-    return OUString::createFromAscii(kImplementationName);
-}
-
-sal_Bool ToolsCommand::supportsService(const OUString& name) {
-    return cppu::supportsService(this, name);
-}
-
-css::uno::Sequence<OUString> ToolsCommand::getSupportedServiceNames() {
-    const OUString name = OUString::createFromAscii(kServiceName);
-    return css::uno::Sequence<OUString>(&name, 1);
 }
 
 }  // namespace tintwick

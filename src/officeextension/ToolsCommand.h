@@ -4,10 +4,11 @@
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/lang/XInitialization.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/implbase4.hxx>
 #include <cppuhelper/weakref.hxx>
+
+#include "officeextension/NamedComponent.h"
 
 namespace css = ::com::sun::star;
 
@@ -15,16 +16,17 @@ namespace tintwick {
 
 using ::rtl::OUString;
 
+inline constexpr char kToolsCommandImplementation[] = "org.tintwick.comp.ToolsCommand";
+inline constexpr char kToolsCommandService[] = "com.sun.star.frame.ProtocolHandler";
+
 // The command behind Tools > Tintwick and the toolbar button, for the frame
 // it was chosen in: starts the bridge and Tintwick beside the frame's window,
 // or brings Tintwick to the front.
-class ToolsCommand
-    : public cppu::WeakImplHelper4<css::frame::XDispatchProvider, css::frame::XDispatch,
-                                   css::lang::XInitialization, css::lang::XServiceInfo> {
+class ToolsCommand : public NamedComponent<
+                         cppu::WeakImplHelper4<css::frame::XDispatchProvider, css::frame::XDispatch,
+                                               css::lang::XInitialization, css::lang::XServiceInfo>,
+                         kToolsCommandImplementation, kToolsCommandService> {
   public:
-    static constexpr char kImplementationName[] = "org.tintwick.comp.ToolsCommand";
-    static constexpr char kServiceName[] = "com.sun.star.frame.ProtocolHandler";
-
     explicit ToolsCommand(const css::uno::Reference<css::uno::XComponentContext>& context)
         : context_(context) {}
 
@@ -46,11 +48,6 @@ class ToolsCommand
                       const css::util::URL& url) override;
     void SAL_CALL removeStatusListener(const css::uno::Reference<css::frame::XStatusListener>&,
                                        const css::util::URL&) override {}
-
-    // XServiceInfo
-    OUString SAL_CALL getImplementationName() override;
-    sal_Bool SAL_CALL supportsService(const OUString& name) override;
-    css::uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override;
 
   private:
     void tell(const OUString& text);
