@@ -340,6 +340,19 @@ std::optional<std::vector<ShapeMember>> MembersOf(const Any& element, std::uint6
     return members;
 }
 
+// The style values of a change, where both are of the enumeration `Style`.
+template <typename Style>
+bool StylesOf(const Any& before, const Any& after, writechannel::Change& change) {
+    Style from{};
+    Style to{};
+    if (!(before >>= from) || !(after >>= to)) {
+        return false;
+    }
+    change.styleBefore = std::int32_t(from);
+    change.styleAfter = std::int32_t(to);
+    return true;
+}
+
 // One selected shape, shared by the fill, outline and colour objects reached
 // from it. A group stands for its members: it reads as its first shape (the
 // first member, in depth, that is not a group) and writes every one of them.
@@ -450,20 +463,10 @@ class ShapeState {
         change.member = member.member;
         change.fill = isFill;
         change.withStyle = withStyle;
-        bool typed = (before[0] >>= change.colorBefore) && (after[0] >>= change.colorAfter);
-        if (isFill) {
-            css::drawing::FillStyle from{};
-            css::drawing::FillStyle to{};
-            typed = typed && (before[1] >>= from) && (after[1] >>= to);
-            change.styleBefore = std::int32_t(from);
-            change.styleAfter = std::int32_t(to);
-        } else {
-            css::drawing::LineStyle from{};
-            css::drawing::LineStyle to{};
-            typed = typed && (before[1] >>= from) && (after[1] >>= to);
-            change.styleBefore = std::int32_t(from);
-            change.styleAfter = std::int32_t(to);
-        }
+        const bool typed =
+            (before[0] >>= change.colorBefore) && (after[0] >>= change.colorAfter) &&
+            (isFill ? StylesOf<css::drawing::FillStyle>(before[1], after[1], change)
+                    : StylesOf<css::drawing::LineStyle>(before[1], after[1], change));
         if (!typed) {
             return std::nullopt;
         }
